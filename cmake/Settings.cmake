@@ -1,0 +1,29 @@
+# Settings fixed at build time. They end up in a generated header; nothing is read from the
+# environment or the command line at run time.
+set(TD_BANNER_AD_UNIT "hs-kids-2718281828/4001" CACHE STRING "Banner ad-unit identifier")
+set(TD_INTERSTITIAL_AD_UNIT "hs-kids-2718281828/4002" CACHE STRING "Interstitial ad-unit identifier")
+set(TD_SECOND_MODULE "" CACHE STRING "File name of the shell's second module (empty: none)")
+set(TD_GAME_MODULE "game" CACHE STRING "Base name of the game module package")
+set(TD_MODULE_EXTENSION ".tdm" CACHE STRING "File extension of module packages")
+
+# Outbound web address: LEAD + WEBSITE + JOIN1 + hostingdomain + JOIN2 + GAMENAME.
+set(TD_LINK_LEAD "https://" CACHE STRING "")
+set(TD_LINK_WEBSITE "games.branvel.com" CACHE STRING "")
+set(TD_LINK_JOIN1 "/more/?from=" CACHE STRING "")
+set(TD_LINK_JOIN2 "&game=" CACHE STRING "")
+set(TD_LINK_GAMENAME "turkey-dinner" CACHE STRING "")
+# hostingdomain: replace the first PREFIX in the loader address by REPLACEMENT, split at
+# SEPARATOR, keep the first piece.
+set(TD_LINK_PREFIX "https://" CACHE STRING "")
+set(TD_LINK_REPLACEMENT "" CACHE STRING "")
+set(TD_LINK_SEPARATOR "/" CACHE STRING "")
+set(TD_LINK_WINDOW "_blank" CACHE STRING "Target window of outbound links")
+
+set(TD_LINK_BABY "https://games.branvel.com/category/baby" CACHE STRING "")
+set(TD_LINK_DOCTOR "https://games.branvel.com/category/doctor" CACHE STRING "")
+set(TD_LINK_BEAUTY "https://games.branvel.com/category/beauty" CACHE STRING "")
+set(TD_LINK_COOKING "https://games.branvel.com/category/cooking" CACHE STRING "")
+
+configure_file(${CMAKE_CURRENT_LIST_DIR}/Settings.hpp.in ${CMAKE_BINARY_DIR}/generated/Settings.hpp @ONLY)
+add_library(td_settings INTERFACE)
+target_include_directories(td_settings INTERFACE ${CMAKE_BINARY_DIR}/generated)

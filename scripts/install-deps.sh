@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what a fresh Debian 12 machine lacks to build, run and test the game.
+set -euo pipefail
+pkgs=(
+  build-essential cmake ninja-build pkg-config git
+  libsdl2-dev librsvg2-dev libstb-dev nlohmann-json3-dev libvorbis-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-comic-neue fontconfig
+  clang libclang-rt-14-dev
+  xvfb xdotool x11-apps imagemagick
+)
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  echo "installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
