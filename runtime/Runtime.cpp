@@ -1,0 +1,146 @@
+#include "runtime/Runtime.hpp"
+
+#include <climits>
+#include <fstream>
+#include <iterator>
+
+#include "runtime/display/MovieClip.hpp"
+#include "runtime/events/Events.hpp"
+#include "runtime/loading/Loader.hpp"
+#include "runtime/loading/Package.hpp"
+#include "runtime/time/Timer.hpp"
+
+namespace rt {
+
+namespace {
+Runtime* g_current = nullptr;
+}
+
+void NativeApplication::exit() { Runtime::require().requestQuit(); }
+
+Runtime::Runtime(Platform& platform, Config config)
+    : platform_(platform), config_(std::move(config)), stage_(nullptr), pointer_(*(stage_ = std::make_shared<Stage>())),
+      app_(std::make_unique<NativeApplication>()), random_(config_.seed), previous_(g_current) {
+    g_current = this;
+}
+
+Runtime::~Runtime() {
+    stage_.reset();
+    g_current = previous_;
+}
+
+Runtime* Runtime::current() { return g_current; }
+
+Runtime& Runtime::require() {
+    if (!g_current) throw NullReferenceError("no runtime");
+    return *g_current;
+}
+
+void Runtime::requestQuit() {
+    if (quit_) return;
+    quit_ = true;
+    platform_.quit();
+}
+
+void Runtime::guard(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        platform_.trace(errorText(e));
+    }
+}
+
+void Runtime::startApp(const std::string& packageName) {
+    std::string path = resolvePackagePath(config_.packageDir, packageName);
+    if (path.empty()) throw ArgumentError("refused package name " + packageName);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw PackageError(packageName + ": cannot open " + path);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::shared_ptr<Library> lib = readPackage(bytes, packageName);
+    if (lib->mainSymbol.empty()) throw PackageError(packageName + ": the app package has no main symbol");
+    symbols_.addLibrary(lib);
+    std::string address = fileAddress(path);
+    auto info = std::make_shared<LoaderInfo>(address, address);
+    appInfo_ = info;
+    std::shared_ptr<DisplayObject> root;
+    {
+        ConstructingScope scope(info);
+        root = symbols_.instantiate(lib, lib->symbolIndex(lib->mainSymbol));
+    }
+    root->setLoaderInfo(info);
+    stage_->addChild(root);
+}
+
+void Runtime::runDeferred() {
+    while (clock_.hasDeferred()) guard([&] { clock_.runDeferred(); });
+}
+
+void Runtime::advanceTo(Time t) {
+    runDeferred();
+    while (!quit_) {
+        Clock::Due due = clock_.next(mixer_.nextEnd());
+        if (due.at > t) break;
+        clock_.setNow(due.at);
+        mixer_.followClock(due.at / kSampleUnits);
+        switch (due.kind) {
+            case Clock::Due::Sound:
+                for (auto& ch : mixer_.takeEnded(due.at))
+                    guard([&] { ch->dispatchEvent(Event(events::SOUND_COMPLETE)); });
+                break;
+            case Clock::Due::Frame:
+                tick();
+                clock_.frameDone();
+                break;
+            case Clock::Due::TimerTick: {
+                std::shared_ptr<Timer> timer;
+                unsigned generation;
+                while (clock_.popTimer(due.at, timer, generation)) guard([&] { timer->fire(generation); });
+                break;
+            }
+        }
+        runDeferred();
+    }
+    if (t > clock_.now()) clock_.setNow(t);
+    mixer_.followClock(clock_.now() / kSampleUnits);
+}
+
+void Runtime::advanceFrames(int n) {
+    for (int i = 0; i < n && !quit_; ++i) advanceTo(clock_.nextFrame());
+}
+
+void Runtime::advanceTimelines(DisplayObject& o) {
+    if (auto* clip = dynamic_cast<MovieClip*>(&o)) guard([&] { clip->advanceTimeline(); });
+    auto* c = dynamic_cast<DisplayObjectContainer*>(&o);
+    if (!c || !c->numChildren()) return;
+    std::vector<std::shared_ptr<DisplayObject>> kids = c->children();  // scripts may change the tree
+    for (auto& k : kids)
+        if (k->parent() == c) advanceTimelines(*k);
+}
+
+void Runtime::tick() {
+    // Timelines first (frame scripts run), then the frame tick to every listener.
+    advanceTimelines(*stage_);
+    frameListeners_.forEach([&](DisplayObject& o) {
+        std::shared_ptr<DisplayObject> keep = o.weak_from_this().lock();
+        guard([&] { o.dispatchEvent(Event(events::ENTER_FRAME)); });
+    });
+    if (pointer_.onStage()) guard([&] { pointer_.refresh(); });
+}
+
+void Runtime::pointerMove(double x, double y) { guard([&] { pointer_.move(x, y); }); runDeferred(); }
+void Runtime::pointerDown() { guard([&] { pointer_.down(); }); runDeferred(); }
+void Runtime::pointerUp() { guard([&] { pointer_.up(); }); runDeferred(); }
+void Runtime::pointerLeave() { guard([&] { pointer_.leave(); }); runDeferred(); }
+
+void Runtime::keyDown(unsigned keyCode) {
+    guard([&] { app_->dispatchEvent(KeyboardEvent(events::KEY_DOWN, keyCode)); });
+    runDeferred();
+}
+
+DrawList Runtime::drawList() {
+    DrawList list;
+    stage_->draw(list, stage_->localMatrix(), 1.0);
+    return list;
+}
+
+}  // namespace rt

@@ -1,0 +1,105 @@
+#pragma once
+// The runtime of one app: the stage, the clock, the frame loop, the pointer, the keys, sound,
+// loading, random numbers and the platform services. Everything runs on one thread; the
+// backend moves the clock and feeds input, and reads the draw list and the mixed audio.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "runtime/core/Random.hpp"
+#include "runtime/display/FrameListeners.hpp"
+#include "runtime/display/Stage.hpp"
+#include "runtime/input/Pointer.hpp"
+#include "runtime/loading/SymbolTable.hpp"
+#include "runtime/media/Sound.hpp"
+#include "runtime/platform/Platform.hpp"
+#include "runtime/time/Clock.hpp"
+
+namespace rt {
+
+class LoaderInfo;
+
+// The app as a whole: device keys arrive here ("keyDown"), and exit() quits.
+class NativeApplication : public EventDispatcher {
+public:
+    void exit();
+};
+
+class Runtime {
+public:
+    struct Config {
+        std::string packageDir;  // where module packages are found
+        std::uint64_t seed = 1;
+    };
+    Runtime(Platform& platform, Config config);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // The runtime of this thread (there is one at a time).
+    static Runtime* current();
+    static Runtime& require();
+
+    Stage& stage() { return *stage_; }
+    Clock& clock() { return clock_; }
+    Mixer& mixer() { return mixer_; }
+    Pointer& pointer() { return pointer_; }
+    SymbolTable& symbols() { return symbols_; }
+    FrameListeners& frameListeners() { return frameListeners_; }
+    NativeApplication& application() { return *app_; }
+    Platform& platform() { return platform_; }
+    const std::string& packageDir() const { return config_.packageDir; }
+
+    double random() { return random_.next(); }
+    void reseed(std::uint64_t seed) { random_.reseed(seed); }
+    void trace(const std::string& text) { platform_.trace(text); }
+    void setSystemPointerVisible(bool visible) { platform_.setSystemPointerVisible(visible); }
+
+    // Reads the app's own package and puts its main clip on the stage as the root.
+    void startApp(const std::string& packageName);
+    // The app's own load information (set by startApp).
+    std::shared_ptr<LoaderInfo> appLoaderInfo() const { return appInfo_; }
+
+    // Moves the clock to `t`, running in time order every frame tick, timer and sound end
+    // that is due on the way.
+    void advanceTo(Time t);
+    void advanceFrames(int n);
+    void runDeferred();
+
+    // Device input; each is one call from the runtime, failures inside are trapped.
+    void pointerMove(double x, double y);
+    void pointerDown();
+    void pointerUp();
+    void pointerLeave();
+    void keyDown(unsigned keyCode);
+
+    bool quitRequested() const { return quit_; }
+    void requestQuit();
+
+    DrawList drawList();
+
+    // Runs `f`, trapping what escapes: written to the trace, and the app goes on.
+    void guard(const std::function<void()>& f);
+
+private:
+    void tick();
+    void advanceTimelines(DisplayObject& o);
+
+    Platform& platform_;
+    Config config_;
+    std::shared_ptr<Stage> stage_;
+    Clock clock_;
+    Mixer mixer_;
+    Pointer pointer_;
+    SymbolTable symbols_;
+    FrameListeners frameListeners_;
+    std::unique_ptr<NativeApplication> app_;
+    Random random_;
+    bool quit_ = false;
+    std::shared_ptr<LoaderInfo> appInfo_;
+    Runtime* previous_;
+};
+
+}  // namespace rt

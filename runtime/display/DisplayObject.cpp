@@ -1,0 +1,115 @@
+#include "runtime/display/DisplayObject.hpp"
+
+#include <cmath>
+
+#include "runtime/Runtime.hpp"
+#include "runtime/display/DisplayObjectContainer.hpp"
+#include "runtime/display/Stage.hpp"
+#include "runtime/loading/Loader.hpp"
+
+namespace rt {
+
+DisplayObject::DisplayObject() : loaderInfo_(LoaderInfo::constructing()) {}
+
+DisplayObject::~DisplayObject() {
+    if (Runtime* r = Runtime::current()) r->frameListeners().remove(this);
+}
+
+void DisplayObject::setRotation(double degrees) {
+    double r = std::fmod(degrees, 360.0);
+    if (r > 180) r -= 360;
+    if (r <= -180) r += 360;
+    rotation_ = r;
+}
+
+void DisplayObject::setAlpha(double a) { alpha_ = a < 0 ? 0 : a > 1 ? 1 : a; }
+
+double DisplayObject::width() const { return getBounds(parent_).width; }
+double DisplayObject::height() const { return getBounds(parent_).height; }
+
+Stage* DisplayObject::stage() const {
+    const DisplayObject* top = root();
+    return dynamic_cast<Stage*>(const_cast<DisplayObject*>(top));
+}
+
+Stage& DisplayObject::requireStage() const {
+    Stage* s = stage();
+    if (!s) throw NullReferenceError("Cannot access the stage: " + (name_.empty() ? std::string("object") : name_) + " is not on the display tree");
+    return *s;
+}
+
+const DisplayObject* DisplayObject::root() const {
+    const DisplayObject* o = this;
+    while (o->parent_) o = o->parent_;
+    return o;
+}
+
+std::shared_ptr<LoaderInfo> DisplayObject::loaderInfo() const {
+    for (const DisplayObject* o = this; o; o = o->parent_)
+        if (o->loaderInfo_) return o->loaderInfo_;
+    return nullptr;
+}
+
+Matrix DisplayObject::localMatrix() const {
+    return Matrix::compose(x_, y_, scaleX_, scaleY_, rotation_);
+}
+
+Matrix DisplayObject::concatenatedMatrix() const {
+    Matrix m = localMatrix();
+    for (const DisplayObject* p = parent_; p; p = p->parent_) m = p->localMatrix() * m;
+    return m;
+}
+
+void DisplayObject::accumulateBounds(const Matrix& toSpace, Rect& acc) const {
+    acc = acc.united(toSpace.mapRect(ownBounds()));
+}
+
+Rect DisplayObject::getBounds(const DisplayObject* space) const {
+    Matrix toSpace = concatenatedMatrix();
+    if (space) toSpace = space->concatenatedMatrix().inverted() * toSpace;
+    Rect acc;
+    accumulateBounds(toSpace, acc);
+    if (acc.isEmpty()) {
+        Point o = toSpace.apply({0, 0});  // an empty object has its origin as bounds
+        return {o.x, o.y, 0, 0};
+    }
+    return acc;
+}
+
+Point DisplayObject::localToGlobal(Point p) const { return concatenatedMatrix().apply(p); }
+Point DisplayObject::globalToLocal(Point p) const { return concatenatedMatrix().inverted().apply(p); }
+
+bool DisplayObject::hitTestObject(const DisplayObject& other) const {
+    return getBounds(nullptr).intersects(other.getBounds(nullptr));
+}
+
+void DisplayObject::draw(DrawList&, const Matrix&, double) const {}
+
+DisplayObject::Hit DisplayObject::hitTest(Point, const Matrix&) { return {}; }
+
+bool DisplayObject::hitTestPoint(double stageX, double stageY) const {
+    return visible_ && covers({stageX, stageY}, concatenatedMatrix());
+}
+
+bool DisplayObject::covers(Point, const Matrix&) const { return false; }
+
+void DisplayObject::collectAncestors(std::vector<std::shared_ptr<EventDispatcher>>& out) const {
+    for (DisplayObjectContainer* p = parent_; p; p = p->parent_) {
+        std::shared_ptr<DisplayObject> strong = p->weak_from_this().lock();
+        if (strong) out.push_back(std::move(strong));
+    }
+}
+
+void DisplayObject::listenersChanged(const std::string& type, bool present) {
+    if (type != events::ENTER_FRAME) return;
+    if (Runtime* r = Runtime::current()) {
+        if (present)
+            r->frameListeners().add(this);
+        else
+            r->frameListeners().remove(this);
+    }
+}
+
+std::shared_ptr<EventDispatcher> DisplayObject::keepAlive() { return weak_from_this().lock(); }
+
+}  // namespace rt

@@ -1,0 +1,149 @@
+#include "runtime/display/DisplayObjectContainer.hpp"
+
+#include <algorithm>
+
+#include "runtime/display/Stage.hpp"
+
+namespace rt {
+
+DisplayObjectContainer::~DisplayObjectContainer() {
+    for (auto& c : children_) c->parent_ = nullptr;
+}
+
+std::string DisplayObjectContainer::describe() const {
+    return name().empty() ? std::string("a container") : "'" + name() + "'";
+}
+
+void broadcastToSubtree(DisplayObject& top, const char* type) {
+    // Collect first: handlers may change the tree while the notification runs.
+    std::vector<std::shared_ptr<DisplayObject>> all;
+    std::vector<DisplayObject*> stack{&top};
+    while (!stack.empty()) {
+        DisplayObject* o = stack.back();
+        stack.pop_back();
+        all.push_back(o->shared());
+        if (auto* c = dynamic_cast<DisplayObjectContainer*>(o))
+            for (auto it = c->children().rbegin(); it != c->children().rend(); ++it) stack.push_back(it->get());
+    }
+    for (auto& o : all) o->dispatchEvent(Event(type));
+}
+
+DisplayObject& DisplayObjectContainer::addChild(std::shared_ptr<DisplayObject> child) {
+    int top = numChildren();
+    if (child && child->parent_ == this) top -= 1;
+    return addChildAt(std::move(child), top);
+}
+
+DisplayObject& DisplayObjectContainer::addChildAt(std::shared_ptr<DisplayObject> child, int index) {
+    if (!child) throw NullReferenceError("addChild: no child given");
+    if (child.get() == this ||
+        (dynamic_cast<DisplayObjectContainer*>(child.get()) &&
+         static_cast<DisplayObjectContainer*>(child.get())->contains(*this)))
+        throw ArgumentError("addChild: an object cannot contain itself");
+    if (child->parent_ == this) {
+        setChildIndex(*child, index);
+        return *child;
+    }
+    if (index < 0 || index > numChildren()) throw RangeError("addChildAt: index out of range");
+    if (child->parent_) child->parent_->removeChild(*child);
+    if (index > numChildren()) index = numChildren();  // the old parent may have been us meanwhile
+    children_.insert(children_.begin() + index, child);
+    child->parent_ = this;
+    notifyAdded(*child);
+    return *child;
+}
+
+void DisplayObjectContainer::notifyAdded(DisplayObject& child) {
+    std::shared_ptr<DisplayObject> keep = child.shared();
+    child.dispatchEvent(Event(events::ADDED, true));
+    if (child.parent_ == this && stage()) broadcastToSubtree(child, events::ADDED_TO_STAGE);
+}
+
+void DisplayObjectContainer::notifyRemoved(DisplayObject& child) {
+    child.dispatchEvent(Event(events::REMOVED, true));
+    if (stage()) broadcastToSubtree(child, events::REMOVED_FROM_STAGE);
+}
+
+std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChild(DisplayObject& child) {
+    int i = getChildIndex(child);
+    if (i < 0) throw ArgumentError("removeChild: the object is not a child of " + describe());
+    return removeChildAt(i);
+}
+
+std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChildAt(int index) {
+    if (index < 0 || index >= numChildren()) throw RangeError("removeChildAt: index out of range");
+    std::shared_ptr<DisplayObject> child = children_[index];
+    notifyRemoved(*child);
+    // Handlers may have moved it meanwhile; remove it from wherever it still is here.
+    auto it = std::find(children_.begin(), children_.end(), child);
+    if (it != children_.end()) {
+        children_.erase(it);
+        child->parent_ = nullptr;
+    }
+    return child;
+}
+
+bool DisplayObjectContainer::contains(const DisplayObject& o) const {
+    for (const DisplayObject* p = &o; p; p = p->parent()) if (p == this) return true;
+    return false;
+}
+
+std::shared_ptr<DisplayObject> DisplayObjectContainer::getChildAt(int index) const {
+    if (index < 0 || index >= numChildren()) throw RangeError("getChildAt: index out of range");
+    return children_[index];
+}
+
+std::shared_ptr<DisplayObject> DisplayObjectContainer::getChildByName(const std::string& n) const {
+    for (auto& c : children_) if (c->name() == n) return c;
+    return nullptr;
+}
+
+int DisplayObjectContainer::getChildIndex(const DisplayObject& child) const {
+    for (int i = 0; i < numChildren(); ++i) if (children_[i].get() == &child) return i;
+    return -1;
+}
+
+void DisplayObjectContainer::setChildIndex(DisplayObject& child, int index) {
+    int from = getChildIndex(child);
+    if (from < 0) throw ArgumentError("setChildIndex: the object is not a child of " + describe());
+    if (index < 0 || index >= numChildren()) throw RangeError("setChildIndex: index out of range");
+    std::shared_ptr<DisplayObject> keep = children_[from];
+    children_.erase(children_.begin() + from);
+    children_.insert(children_.begin() + index, std::move(keep));
+}
+
+void DisplayObjectContainer::accumulateBounds(const Matrix& toSpace, Rect& acc) const {
+    DisplayObject::accumulateBounds(toSpace, acc);
+    for (auto& c : children_) c->accumulateBounds(toSpace * c->localMatrix(), acc);
+}
+
+void DisplayObjectContainer::draw(DrawList& out, const Matrix& m, double alpha) const {
+    for (auto& c : children_) {
+        if (!c->visible() || c->alpha() <= 0) continue;
+        c->draw(out, m * c->localMatrix(), alpha * c->alpha());
+    }
+}
+
+DisplayObject::Hit DisplayObjectContainer::hitTest(Point p, const Matrix& m) {
+    for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+        DisplayObject& c = **it;
+        if (!c.visible()) continue;
+        Hit h = c.hitTest(p, m * c.localMatrix());
+        if (!h.hit) continue;
+        if (!mouseChildren_) h.target = nullptr;  // nothing inside may be the target
+        if (h.target) return h;
+        if (mouseEnabled()) return {true, this};
+        // Neither we nor what was hit take input here: the point passes through to what lies below.
+    }
+    return {};
+}
+
+}  // namespace rt
+
+namespace rt {
+bool DisplayObjectContainer::covers(Point p, const Matrix& m) const {
+    for (auto& c : children_)
+        if (c->visible() && c->covers(p, m * c->localMatrix())) return true;
+    return false;
+}
+}  // namespace rt

@@ -1,0 +1,36 @@
+#pragma once
+// Every display object that listens for the frame tick, on the stage or not, in the order
+// they started listening. An object that starts listening during a tick waits for the next.
+
+#include <cstddef>
+#include <unordered_map>
+#include <vector>
+
+namespace rt {
+
+class DisplayObject;
+
+class FrameListeners {
+public:
+    void add(DisplayObject* o);
+    void remove(DisplayObject* o);
+    // Sends one frame tick to each listener; `deliver` is called for each live one.
+    template <class F>
+    void forEach(F&& deliver) {
+        std::size_t n = list_.size();
+        ++busy_;
+        for (std::size_t i = 0; i < n && i < list_.size(); ++i)
+            if (list_[i]) deliver(*list_[i]);
+        --busy_;
+        if (!busy_) compact();
+    }
+    std::size_t size() const { return index_.size(); }
+
+private:
+    void compact();
+    std::vector<DisplayObject*> list_;  // removed entries are nulled until compaction
+    std::unordered_map<DisplayObject*, std::size_t> index_;
+    int busy_ = 0;
+};
+
+}  // namespace rt

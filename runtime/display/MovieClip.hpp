@@ -1,0 +1,75 @@
+#pragma once
+// A clip with a timeline made in the editor: frames numbered from 1, labels, frame scripts, and
+// timeline children that appear and leave with their frames and keep their identity while
+// their frames last.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/display/DisplayObjectContainer.hpp"
+#include "runtime/loading/Library.hpp"
+
+namespace rt {
+
+class MovieClip : public Sprite {
+public:
+    // The symbol that the runtime is instantiating for this object's class, if any; otherwise
+    // an empty clip of one frame (a clip made by code).
+    MovieClip();
+    // The named symbol of the loaded packages; an unknown name is an error.
+    explicit MovieClip(const std::string& symbolName);
+    MovieClip(std::shared_ptr<const Library> library, int symbolIndex);
+    ~MovieClip() override;
+
+    int currentFrame() const { return frame_; }
+    int totalFrames() const;
+    // The label of the current frame, or of the nearest labelled frame before it ("" if none).
+    std::string currentLabel() const;
+    // The label on exactly the current frame, "" if none.
+    std::string currentFrameLabel() const;
+    bool isPlaying() const { return playing_; }
+    const SymbolDef* symbol() const { return symbol_; }
+
+    void play() { playing_ = true; }
+    void stop() { playing_ = false; }
+    // Frame numbers are clamped to 1..totalFrames; an unknown label is an ArgumentError.
+    void gotoAndStop(int frame);
+    void gotoAndStop(const std::string& label);
+    void gotoAndPlay(int frame);
+    void gotoAndPlay(const std::string& label);
+    void nextFrame();
+    void prevFrame();
+    int frameOfLabel(const std::string& label) const;
+
+    // A script run each time the clip enters that frame. A script added for the frame that is
+    // showing runs at the next tick.
+    void addFrameScript(int frame, std::function<void()> script);
+
+    // Timeline phase of a tick: run a pending script, or advance one frame when playing.
+    void advanceTimeline();
+
+private:
+    void adopt(std::shared_ptr<const Library> library, int symbolIndex);
+    void enterFrame(int frame, bool runScriptNow);
+    void runPendingScript();
+    void applyFrameContent(const FrameDef& fd);
+
+    struct TimelineChild {
+        std::uint32_t key;
+        Placement::Kind kind;
+        std::uint32_t ref;
+        std::weak_ptr<DisplayObject> object;
+        const Placement* applied;
+    };
+    std::shared_ptr<const Library> library_;
+    const SymbolDef* symbol_ = nullptr;
+    int frame_ = 1;
+    bool playing_ = false;
+    bool scriptPending_ = false;
+    std::vector<TimelineChild> timeline_;
+    std::vector<std::pair<int, std::function<void()>>> scripts_;
+};
+
+}  // namespace rt

@@ -1,0 +1,36 @@
+#pragma once
+// An editor button: up, over and down looks, and a hit area (the hit look, or the up look
+// when the hit look is empty). The runtime switches the looks as the pointer moves.
+
+#include <memory>
+
+#include "runtime/display/DisplayObjectContainer.hpp"
+#include "runtime/loading/Library.hpp"
+
+namespace rt {
+
+class SimpleButton : public InteractiveObject {
+public:
+    enum class Look { Up = 0, Over = 1, Down = 2, Hit = 3 };
+
+    SimpleButton(std::shared_ptr<const Library> library, int symbolIndex);
+
+    Look look() const { return look_; }
+    void setLook(Look l) { look_ = l; }
+    bool useHandCursor() const { return useHandCursor_; }
+    void setUseHandCursor(bool v) { useHandCursor_ = v; }
+    const DisplayObjectContainer& state(Look l) const { return *states_[int(l)]; }
+
+    void draw(DrawList& out, const Matrix& m, double alpha) const override;
+    Hit hitTest(Point stagePoint, const Matrix& concatenated) override;
+    bool covers(Point stagePoint, const Matrix& concatenated) const override;
+    void accumulateBounds(const Matrix& toSpace, Rect& acc) const override;
+
+private:
+    const DisplayObjectContainer& hitArea() const;
+    std::shared_ptr<Sprite> states_[4];
+    Look look_ = Look::Up;
+    bool useHandCursor_ = true;
+};
+
+}  // namespace rt

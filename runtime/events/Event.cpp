@@ -1,0 +1,56 @@
+#include "runtime/events/Event.hpp"
+
+#include <cmath>
+#include <cstdio>
+
+namespace rt {
+
+EventText::EventText(std::string_view className) : text_("[") { text_ += className; }
+
+EventText& EventText::add(std::string_view name, std::string_view text) {
+    text_ += ' ';
+    text_ += name;
+    text_ += "=\"";
+    text_ += text;
+    text_ += '"';
+    return *this;
+}
+
+EventText& EventText::add(std::string_view name, bool value) {
+    return addRaw(name, value ? "true" : "false");
+}
+
+EventText& EventText::add(std::string_view name, double value) {
+    char buf[32];
+    if (std::floor(value) == value && std::fabs(value) < 1e15)
+        std::snprintf(buf, sizeof buf, "%.0f", value);
+    else
+        std::snprintf(buf, sizeof buf, "%.15g", value);
+    return addRaw(name, buf);
+}
+
+EventText& EventText::addRaw(std::string_view name, std::string_view text) {
+    text_ += ' ';
+    text_ += name;
+    text_ += '=';
+    text_ += text;
+    return *this;
+}
+
+Event::Event(std::string type, bool bubbles, bool cancelable)
+    : type_(std::move(type)), bubbles_(bubbles), cancelable_(cancelable) {}
+
+std::unique_ptr<Event> Event::clone() const {
+    return std::make_unique<Event>(type_, bubbles_, cancelable_);
+}
+
+std::string Event::toString() const {
+    return EventText("Event")
+        .add("type", type_)
+        .add("bubbles", bubbles_)
+        .add("cancelable", cancelable_)
+        .add("eventPhase", int(phase_))
+        .str();
+}
+
+}  // namespace rt

@@ -1,0 +1,54 @@
+#pragma once
+// Registration and synchronous, re-entrant dispatch of events.
+//
+// Rules: a handler registered twice for the same type and phase stays one registration;
+// removing an absent one does nothing; the listeners of an object are fixed when an event
+// reaches that object (a handler added meanwhile does not run for it, one removed meanwhile
+// still does); the propagation path is fixed when dispatch starts.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/events/Event.hpp"
+#include "runtime/events/Handler.hpp"
+
+namespace rt {
+
+class EventDispatcher : public Receiver {
+public:
+    EventDispatcher() = default;
+    EventDispatcher(const EventDispatcher&) = delete;
+    EventDispatcher& operator=(const EventDispatcher&) = delete;
+    ~EventDispatcher() override;
+
+    void addEventListener(const std::string& type, Handler handler, bool useCapture = false);
+    void removeEventListener(const std::string& type, const Handler& handler, bool useCapture = false);
+    bool hasEventListener(const std::string& type) const;
+
+    // Dispatches the event through its path. An event that has been dispatched before is
+    // cloned first. Returns false when a listener prevented the default.
+    bool dispatchEvent(Event& event);
+    bool dispatchEvent(Event&& event) { return dispatchEvent(static_cast<Event&>(event)); }
+
+protected:
+    // The objects above this one that an event travels through, nearest first.
+    virtual void collectAncestors(std::vector<std::shared_ptr<EventDispatcher>>& out) const;
+    // Called when the first / last listener of a type comes / goes (the frame tick uses it).
+    virtual void listenersChanged(const std::string& type, bool present);
+    // A strong reference to this object while it is being dispatched to, if it is shared-owned.
+    virtual std::shared_ptr<EventDispatcher> keepAlive() { return nullptr; }
+
+private:
+    struct Entry {
+        std::string type;
+        Handler handler;
+        bool capture;
+    };
+    using List = std::vector<Entry>;
+
+    void invoke(Event& event, EventPhase phase);
+    std::shared_ptr<const List> listeners_;  // copy-on-write: a dispatch holds its snapshot
+};
+
+}  // namespace rt

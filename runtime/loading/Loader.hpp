@@ -1,0 +1,72 @@
+#pragma once
+// Loading of a module package from the app's package folder: progress, then load-complete
+// or load-error. The module's main clip is created by its registered class as soon as the
+// package has been read, before load-complete, and is shown inside the loader.
+
+#include <memory>
+#include <string>
+
+#include "runtime/display/DisplayObjectContainer.hpp"
+
+namespace rt {
+
+struct URLRequest {
+    std::string url;
+};
+
+// Where the loaded module's code goes; recorded, as there is only one code domain here.
+struct LoaderContext {
+    enum class Domain { Child, Current } domain = Domain::Child;
+    bool checkPolicyFile = false;
+};
+
+class LoaderInfo : public EventDispatcher {
+public:
+    LoaderInfo(std::string url, std::string loaderURL) : url_(std::move(url)), loaderURL_(std::move(loaderURL)) {}
+    const std::string& url() const { return url_; }              // the module's own address
+    const std::string& loaderURL() const { return loaderURL_; }  // the address of what loaded it
+    double bytesLoaded() const { return loaded_; }
+    double bytesTotal() const { return total_; }
+    std::shared_ptr<DisplayObject> content() const { return content_.lock(); }
+
+    // The load information of the module whose main clip is being constructed right now.
+    static std::shared_ptr<LoaderInfo> constructing();
+
+private:
+    friend class Loader;
+    friend class ConstructingScope;
+    std::string url_, loaderURL_;
+    double loaded_ = 0, total_ = 0;
+    std::weak_ptr<DisplayObject> content_;
+};
+
+// Sets LoaderInfo::constructing() for the objects created in its lifetime.
+class ConstructingScope {
+public:
+    explicit ConstructingScope(std::shared_ptr<LoaderInfo> info);
+    ~ConstructingScope();
+
+private:
+    std::shared_ptr<LoaderInfo> previous_;
+};
+
+class Loader : public DisplayObjectContainer {
+public:
+    Loader();
+    const std::shared_ptr<LoaderInfo>& contentLoaderInfo() const { return info_; }
+    std::shared_ptr<DisplayObject> content() const { return info_ ? info_->content() : nullptr; }
+    // Starts loading; everything happens after the current handler returns.
+    void load(const URLRequest& request, const LoaderContext& context = {});
+
+private:
+    void run(std::string name);
+    std::shared_ptr<LoaderInfo> info_;
+};
+
+// Resolves a module name inside the package folder; "" when the name would leave it
+// (absolute, "..", a backslash, a control character, or empty).
+std::string resolvePackagePath(const std::string& folder, const std::string& name);
+// A file path as a "file://" address.
+std::string fileAddress(const std::string& path);
+
+}  // namespace rt

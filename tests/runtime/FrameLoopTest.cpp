@@ -1,0 +1,100 @@
+// The order of a tick, ticks off the stage, and timers on the virtual clock.
+#include <gtest/gtest.h>
+
+#include "Fixture.hpp"
+#include "runtime/time/Timer.hpp"
+
+using namespace rt;
+
+namespace {
+
+struct FrameLoopTest : ::testing::Test {
+    fixture::World world;
+    fixture::Lib lib;
+    std::shared_ptr<const Library> l;
+    int door = 0;
+    void SetUp() override {
+        door = lib.clip("Door", 10);
+        lib.label(door, "pause", 5);
+        l = lib.done();
+    }
+};
+
+// A listener that sends a clip to a frame and plays it, then reports what it sees next tick.
+struct Watcher : Receiver {
+    std::shared_ptr<MovieClip> clip;
+    std::vector<int> seen;
+    bool kicked = false;
+    void onTick(Event&) {
+        seen.push_back(clip->currentFrame());
+        if (!kicked) {
+            kicked = true;
+            clip->gotoAndPlay("pause");
+        }
+    }
+};
+
+TEST_F(FrameLoopTest, AClipPlayedByAHandlerHasMovedOnByOneAtTheNextTick) {
+    auto clip = make<MovieClip>(l, door);
+    clip->stop();
+    world.stage().addChild(clip);
+    auto holder = make<Sprite>();
+    world.stage().addChild(holder);
+    Watcher w;
+    w.clip = clip;
+    holder->addEventListener(events::ENTER_FRAME, Handler(&w, &Watcher::onTick));
+    world.runtime.advanceFrames(3);
+    EXPECT_EQ(w.seen, (std::vector<int>{1, 6, 7}));
+}
+
+TEST_F(FrameLoopTest, FrameTicksReachListenersOffTheStageUntilTheyDie) {
+    struct Count : Receiver {
+        int n = 0;
+        void on(Event&) { ++n; }
+    } count;
+    auto offStage = make<Sprite>();
+    offStage->addEventListener(events::ENTER_FRAME, Handler(&count, &Count::on));
+    world.runtime.advanceFrames(4);
+    EXPECT_EQ(count.n, 4);
+    offStage.reset();
+    world.runtime.advanceFrames(2);
+    EXPECT_EQ(count.n, 4);
+    EXPECT_EQ(world.runtime.frameListeners().size(), 0u);
+}
+
+struct TimeLog : Receiver {
+    std::vector<std::string> seen;
+    Runtime* rt = nullptr;
+    void tick(Event& e) { seen.push_back(e.type() + "@" + std::to_string(int(toMs(rt->clock().now())))); }
+};
+
+TEST_F(FrameLoopTest, TimersFireInTimeOrderWithRepeatCountAndComplete) {
+    TimeLog log;
+    log.rt = &world.runtime;
+    auto t = std::make_shared<Timer>(1000, 2);
+    t->addEventListener(events::TIMER, Handler(&log, &TimeLog::tick));
+    t->addEventListener(events::TIMER_COMPLETE, Handler(&log, &TimeLog::tick));
+    auto late = std::make_shared<Timer>(1500, 1);
+    late->addEventListener(events::TIMER, Handler(&log, &TimeLog::tick));
+    t->start();
+    late->start();
+    t.reset();  // nobody holds them: running timers keep themselves alive
+    late.reset();
+    world.runtime.advanceTo(fromMs(10000));
+    EXPECT_EQ(log.seen, (std::vector<std::string>{"timer@1000", "timer@1500", "timer@2000", "timerComplete@2000"}));
+}
+
+TEST_F(FrameLoopTest, StoppedTimerDoesNotFireAndFramesTickAt60PerSecond) {
+    TimeLog log;
+    log.rt = &world.runtime;
+    auto t = std::make_shared<Timer>(100, 0);
+    t->addEventListener(events::TIMER, Handler(&log, &TimeLog::tick));
+    t->start();
+    world.runtime.advanceTo(fromMs(250));
+    t->stop();
+    world.runtime.advanceTo(fromMs(1000));
+    EXPECT_EQ(log.seen.size(), 2u);
+    EXPECT_EQ(world.runtime.clock().frameCount(), 61);  // frames at 0, 16.7, ... 1000 ms
+}
+
+}  // namespace

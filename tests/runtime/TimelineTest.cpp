@@ -1,0 +1,87 @@
+// Timelines: frames, labels, scripts, looping and timeline children.
+#include <gtest/gtest.h>
+
+#include "Fixture.hpp"
+
+using namespace rt;
+
+namespace {
+
+struct TimelineTest : ::testing::Test {
+    fixture::World world;
+    fixture::Lib lib;
+    std::shared_ptr<const Library> l;
+    int anim = 0;
+    void SetUp() override {
+        int pic = lib.image("p", {0, 0, 10, 10});
+        int star = lib.clip("Star");
+        lib.place(star, 1, Placement::Kind::Picture, pic, "", 1, 1);
+        anim = lib.clip("Anim", 5);
+        lib.place(anim, 1, Placement::Kind::Symbol, star, "star", 2, 4, 10, 0);  // frames 2..4
+        lib.sym(anim).frames[2].children[0].x = 20;                              // moves on frame 3
+        lib.place(anim, 2, Placement::Kind::Picture, pic, "bg", 1, 5);
+        lib.label(anim, "middle", 3);
+        l = lib.done();
+    }
+};
+
+TEST_F(TimelineTest, GotoByNumberAndLabelAndMissingLabelIsAnError) {
+    auto clip = make<MovieClip>(l, anim);
+    EXPECT_EQ(clip->totalFrames(), 5);
+    EXPECT_EQ(clip->currentFrame(), 1);
+    EXPECT_TRUE(clip->isPlaying());
+    clip->gotoAndStop("middle");
+    EXPECT_EQ(clip->currentFrame(), 3);
+    EXPECT_EQ(clip->currentFrameLabel(), "middle");
+    clip->gotoAndStop(4);
+    EXPECT_EQ(clip->currentFrameLabel(), "");
+    EXPECT_EQ(clip->currentLabel(), "middle");
+    EXPECT_FALSE(clip->isPlaying());
+    EXPECT_THROW(clip->gotoAndStop("nowhere"), ArgumentError);
+    EXPECT_EQ(clip->currentFrame(), 4);
+    clip->gotoAndStop(99);  // clamped
+    EXPECT_EQ(clip->currentFrame(), 5);
+}
+
+TEST_F(TimelineTest, TimelineChildrenKeepTheirIdentityWhileTheirFramesLast) {
+    auto clip = make<MovieClip>(l, anim);
+    EXPECT_EQ(clip->getChildByName("star"), nullptr);
+    clip->gotoAndStop(2);
+    auto star = clip->getChildByName("star");
+    ASSERT_NE(star, nullptr);
+    EXPECT_EQ(clip->getChildIndex(*star), 0);  // its layer is below the background's, which came first
+    clip->gotoAndStop(3);
+    EXPECT_EQ(clip->getChildByName("star"), star);
+    EXPECT_EQ(star->x(), 20);
+    clip->gotoAndStop(5);
+    EXPECT_EQ(clip->getChildByName("star"), nullptr);
+    EXPECT_EQ(star->parent(), nullptr);
+    clip->gotoAndStop(2);
+    EXPECT_NE(clip->getChildByName("star"), star);  // a new span is a new object
+}
+
+TEST_F(TimelineTest, FrameScriptsRunOnEnteringAndLoopingWrapsToOne) {
+    auto clip = make<MovieClip>(l, anim);
+    world.stage().addChild(clip);
+    std::vector<int> ran;
+    clip->addFrameScript(1, [&] { ran.push_back(1); });
+    clip->addFrameScript(3, [&] { ran.push_back(3); });
+    world.runtime.advanceFrames(1);  // the script of the frame on show runs at the next tick
+    EXPECT_EQ(ran, (std::vector<int>{1}));
+    EXPECT_EQ(clip->currentFrame(), 1);
+    world.runtime.advanceFrames(5);  // 2 3 4 5 1
+    EXPECT_EQ(ran, (std::vector<int>{1, 3, 1}));
+    EXPECT_EQ(clip->currentFrame(), 1);
+    clip->gotoAndStop(3);  // a goto from code runs the script at once
+    EXPECT_EQ(ran.back(), 3);
+    world.runtime.advanceFrames(3);
+    EXPECT_EQ(clip->currentFrame(), 3);
+}
+
+TEST_F(TimelineTest, ClipsOffTheStageDoNotAdvance) {
+    auto clip = make<MovieClip>(l, anim);
+    world.runtime.advanceFrames(3);
+    EXPECT_EQ(clip->currentFrame(), 1);
+}
+
+}  // namespace
