@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/core/Errors.hpp"
 #include "runtime/display/DisplayObject.hpp"
 #include "runtime/loading/Library.hpp"
 
@@ -34,6 +35,13 @@ public:
     // Creates an instance of a symbol: its bound class, or a plain clip or button.
     std::shared_ptr<DisplayObject> instantiate(const std::shared_ptr<const Library>& library, int symbolIndex);
     std::shared_ptr<DisplayObject> instantiate(const std::string& symbolName);
+    // Creates a symbol and checks that it is of the class the caller expects.
+    template <class T>
+    std::shared_ptr<T> create(const std::string& symbolName) {
+        auto obj = std::dynamic_pointer_cast<T>(instantiate(symbolName));
+        if (!obj) throw ArgumentError("symbol " + symbolName + " is not of the expected class");
+        return obj;
+    }
 
     // The symbol a bound class's constructor is being run for (taken once).
     Found takePending() { return std::exchange(pending_, Found{}); }

@@ -1,0 +1,69 @@
+#include "app/Options.hpp"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace app {
+
+const char* usage() {
+    return "Usage: turkey-dinner [options]\n"
+           "  (no option)        play the game in a window\n"
+           "  --headless         run without a window or sound device, on a virtual clock,\n"
+           "                     reading a script of input (see README.md)\n"
+           "  --script FILE      the script to run (default: standard input)\n"
+           "  --seed N           seed of the random source (default 1)\n"
+           "  --scale S          screenshot scale (default 1)\n"
+           "  --time             start each output line with the virtual time in ms\n"
+           "  --record FILE      window: write the session's input as a script for --headless\n"
+           "  --trace FILE       window: write the debug trace to FILE\n"
+           "  --help, --version\n";
+}
+
+std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](const char* what) -> std::optional<std::string> {
+            if (i + 1 >= argc) {
+                error = a + " needs " + what;
+                return std::nullopt;
+            }
+            return std::string(argv[++i]);
+        };
+        if (a == "--headless") o.headless = true;
+        else if (a == "--time") o.timestamps = true;
+        else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--version") o.version = true;
+        else if (a == "--script") {
+            if (!(o.script = value("a file"))) return std::nullopt;
+        } else if (a == "--record") {
+            if (!(o.record = value("a file"))) return std::nullopt;
+        } else if (a == "--trace") {
+            if (!(o.trace = value("a file"))) return std::nullopt;
+        } else if (a == "--seed") {
+            auto v = value("a number");
+            if (!v) return std::nullopt;
+            char* end = nullptr;
+            o.seed = std::strtoull(v->c_str(), &end, 10);
+            if (v->empty() || *end || (*v)[0] == '-') {
+                error = "--seed needs a whole number, not " + *v;
+                return std::nullopt;
+            }
+        } else if (a == "--scale") {
+            auto v = value("a number");
+            if (!v) return std::nullopt;
+            char* end = nullptr;
+            o.scale = std::strtod(v->c_str(), &end);
+            if (v->empty() || *end || !std::isfinite(o.scale) || o.scale <= 0 || o.scale > 8) {
+                error = "--scale needs a number above 0 and at most 8, not " + *v;
+                return std::nullopt;
+            }
+        } else {
+            error = "unknown option " + a;
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+}  // namespace app

@@ -1,0 +1,25 @@
+#pragma once
+// The executable's command line.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    std::optional<std::string> script;  // headless: a file, or standard input
+    std::uint64_t seed = 1;
+    double scale = 1;
+    bool timestamps = false;
+    std::optional<std::string> record;  // desktop: write the session's input as a script
+    std::optional<std::string> trace;   // desktop: write the debug trace to a file
+    bool help = false, version = false;
+};
+
+// Parses argv; on a bad command line returns nothing and sets `error`.
+std::optional<Options> parseOptions(int argc, char** argv, std::string& error);
+const char* usage();
+
+}  // namespace app

@@ -1,0 +1,91 @@
+// The game's entry point: the desktop window by default, or the headless player.
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "Settings.hpp"
+#include "app/Options.hpp"
+#include "backends/headless/Player.hpp"
+#include "game/registerClasses.hpp"
+#include "runtime/loading/Package.hpp"
+#include "shell/Main.hpp"
+#ifdef TD_HAVE_SDL
+#include "backends/sdl/Desktop.hpp"
+#endif
+
+namespace {
+
+// Packages sit in "packages" beside the executable.
+std::string packageDir(const char* argv0) {
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", ec);
+    if (ec) exe = std::filesystem::absolute(argv0, ec);
+    return (exe.parent_path() / "packages").string();
+}
+
+void registerAll(rt::SymbolTable& symbols) {
+    shell::registerClasses(symbols);
+    game::registerClasses(symbols);
+}
+
+const std::string kShellPackage = std::string("shell") + settings::kModuleExtension;
+
+int runHeadless(const app::Options& o, const std::string& packages) {
+    rt::Runtime* runtime = nullptr;
+    rt::LinePlatform platform([&](const std::string& line) {
+        if (o.timestamps && runtime) std::cout << '[' << rt::formatNumber(std::floor(rt::toMs(runtime->clock().now()))) << "] ";
+        std::cout << line << '\n';
+    });
+    rt::Runtime rt(platform, {packages, o.seed});
+    runtime = &rt;
+    registerAll(rt.symbols());
+    try {
+        rt.startApp(kShellPackage);
+    } catch (const std::exception& e) {
+        std::cerr << "turkey-dinner: " << e.what() << "\n";
+        return 1;
+    }
+    rt::Player player(rt, platform, {o.scale, o.timestamps});
+    int status = 0;
+    if (o.script) {
+        std::ifstream in(*o.script);
+        if (!in) {
+            std::cerr << "turkey-dinner: cannot read script " << *o.script << "\n";
+            return 2;
+        }
+        status = player.run(in, std::cerr);
+    } else {
+        status = player.run(std::cin, std::cerr);
+    }
+    for (const std::string& l : platform.logs()) std::cerr << "turkey-dinner: " << l << "\n";
+    std::cout.flush();
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    std::optional<app::Options> o = app::parseOptions(argc, argv, error);
+    if (!o) {
+        std::cerr << "turkey-dinner: " << error << "\n" << app::usage();
+        return 2;
+    }
+    if (o->help) {
+        std::cout << settings::kGameName << " " << settings::kVersion << "\n" << app::usage();
+        return 0;
+    }
+    if (o->version) {
+        std::cout << "turkey-dinner " << settings::kVersion << "\n";
+        return 0;
+    }
+    std::string packages = packageDir(argv[0]);
+    if (o->headless) return runHeadless(*o, packages);
+#ifdef TD_HAVE_SDL
+    return sdl::runDesktop(*o, packages, registerAll, kShellPackage);
+#else
+    std::cerr << "turkey-dinner: this build has no window; use --headless\n";
+    return 2;
+#endif
+}

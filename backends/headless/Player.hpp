@@ -1,0 +1,52 @@
+#pragma once
+// The headless player: runs the app on the virtual clock and reads a script of input and
+// checks, one command a line, printing every platform call as a line. It is also the replay
+// tool for sessions recorded by the desktop app.
+
+#include <istream>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "runtime/Runtime.hpp"
+#include "runtime/platform/LinePlatform.hpp"
+
+namespace rt {
+
+struct PlayerOptions {
+    double scale = 1;         // screenshots
+    bool timestamps = false;  // "[ms] " before each line
+};
+
+class Player {
+public:
+    Player(Runtime& runtime, LinePlatform& platform, PlayerOptions options);
+
+    // Runs the script to its end (or until the app quits). Returns the exit status: 0, or 2
+    // for a script error, which is reported on `err` with its line number.
+    int run(std::istream& script, std::ostream& err);
+    // Runs one command; throws ScriptError for a bad one.
+    void command(const std::string& line);
+
+    // Finds an object of the display tree by a dot-separated path: a class, symbol or
+    // instance name found breadth-first from the stage (topmost first), then child names.
+    std::shared_ptr<DisplayObject> find(const std::string& path) const;
+
+    struct ScriptError : std::runtime_error {
+        using std::runtime_error::runtime_error;
+    };
+
+private:
+    void moveTo(const std::string& path);
+    void advance(Time until);
+    std::string stateLine(const std::string& path, DisplayObject& o) const;
+
+    Runtime& runtime_;
+    LinePlatform& platform_;
+    PlayerOptions options_;
+};
+
+// Parses a duration ("250ms", "5s", "2m"); throws Player::ScriptError.
+Time parseDuration(const std::string& text);
+
+}  // namespace rt

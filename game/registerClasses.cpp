@@ -1,0 +1,25 @@
+#include "game/registerClasses.hpp"
+
+#include "game/PreloaderView.hpp"
+#include "game/src/CursorClass.hpp"
+#include "game/src/GameShoppingScreen.hpp"
+#include "game/src/Logo.hpp"
+#include "game/src/MoreGames.hpp"
+#include "game/src/placeholder/Screens.hpp"
+#include "runtime/loading/SymbolTable.hpp"
+
+namespace game {
+
+void registerClasses(rt::SymbolTable& symbols) {
+    symbols.registerClass<GameShoppingScreen>("GameShoppingScreen");
+    symbols.registerClass<PreloaderView>("PreloaderView");
+    symbols.registerClass<LinkButton>("LinkButton");
+    symbols.registerClass<CursorClass>("CursorClass");
+    symbols.registerClass<Logo>("Logo");
+    symbols.registerClass<MoreGames>("MoreGames");
+    symbols.registerClass<ScreenShoppingTovina>("ScreenShoppingTovina");
+    symbols.registerClass<ScreenKitchen>("ScreenKitchen");
+    symbols.registerClass<ScreenFinalTovina>("ScreenFinalTovina");
+}
+
+}  // namespace game
