@@ -109,8 +109,12 @@ void Runtime::advanceFrames(int n) {
 }
 
 void Runtime::advanceTimelines(DisplayObject& o) {
-    if (auto* clip = dynamic_cast<MovieClip*>(&o)) guard([&] { clip->advanceTimeline(); });
-    auto* c = dynamic_cast<DisplayObjectContainer*>(&o);
+    try {
+        o.advanceTimeline();
+    } catch (const std::exception& e) {
+        platform_.trace(errorText(e));
+    }
+    DisplayObjectContainer* c = o.asContainer();
     if (!c || !c->numChildren()) return;
     std::vector<std::shared_ptr<DisplayObject>> kids = c->children();  // scripts may change the tree
     for (auto& k : kids)
@@ -120,9 +124,13 @@ void Runtime::advanceTimelines(DisplayObject& o) {
 void Runtime::tick() {
     // Timelines first (frame scripts run), then the frame tick to every listener.
     advanceTimelines(*stage_);
+    Event tick(events::ENTER_FRAME);
     frameListeners_.forEach([&](DisplayObject& o) {
-        std::shared_ptr<DisplayObject> keep = o.weak_from_this().lock();
-        guard([&] { o.dispatchEvent(Event(events::ENTER_FRAME)); });
+        try {
+            o.dispatchAtTarget(tick);
+        } catch (const std::exception& e) {
+            platform_.trace(errorText(e));
+        }
     });
     if (pointer_.onStage()) guard([&] { pointer_.refresh(); });
 }

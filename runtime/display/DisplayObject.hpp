@@ -74,6 +74,10 @@ public:
     // Appends what this object shows to the draw list (only called when visible).
     virtual void draw(DrawList& out, const Matrix& m, double alpha) const;
 
+    // The timeline phase of a tick for this object alone (clips advance; others do nothing).
+    virtual void advanceTimeline() {}
+    virtual DisplayObjectContainer* asContainer() { return nullptr; }
+
     // Whether the object can be the target of pointer events (pictures cannot).
     virtual bool isInteractive() const { return false; }
 

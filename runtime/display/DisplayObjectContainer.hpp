@@ -53,6 +53,7 @@ public:
     bool buttonMode() const { return buttonMode_; }
     void setButtonMode(bool v) { buttonMode_ = v; }
 
+    DisplayObjectContainer* asContainer() override { return this; }
     void draw(DrawList& out, const Matrix& m, double alpha) const override;
     Hit hitTest(Point stagePoint, const Matrix& concatenated) override;
     bool covers(Point stagePoint, const Matrix& concatenated) const override;

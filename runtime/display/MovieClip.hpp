@@ -48,7 +48,7 @@ public:
     void addFrameScript(int frame, std::function<void()> script);
 
     // Timeline phase of a tick: run a pending script, or advance one frame when playing.
-    void advanceTimeline();
+    void advanceTimeline() override;
 
 private:
     void adopt(std::shared_ptr<const Library> library, int symbolIndex);

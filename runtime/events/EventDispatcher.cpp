@@ -64,6 +64,16 @@ void EventDispatcher::invoke(Event& event, EventPhase phase) {
     }
 }
 
+void EventDispatcher::dispatchAtTarget(Event& event) {
+    if (!listeners_) return;
+    event.target_ = this;
+    event.stopped_ = event.stoppedNow_ = false;
+    std::shared_ptr<EventDispatcher> self = keepAlive();
+    invoke(event, EventPhase::AtTarget);
+    event.currentTarget_ = nullptr;
+    event.phase_ = EventPhase::None;
+}
+
 bool EventDispatcher::dispatchEvent(Event& event) {
     if (event.target_) {
         std::unique_ptr<Event> copy = event.clone();

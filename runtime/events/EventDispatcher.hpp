@@ -30,6 +30,9 @@ public:
     // cloned first. Returns false when a listener prevented the default.
     bool dispatchEvent(Event& event);
     bool dispatchEvent(Event&& event) { return dispatchEvent(static_cast<Event&>(event)); }
+    // Dispatches to this object's own listeners only, with no capture or bubble phase: how
+    // the runtime broadcasts the frame tick to every listener.
+    void dispatchAtTarget(Event& event);
 
 protected:
     // The objects above this one that an event travels through, nearest first.

@@ -26,6 +26,7 @@ struct ImageDef {
     std::vector<std::uint8_t> png1x, png2x;  // encoded pixels, decoded on first use
 
     // Decoded raster at density 1 or 2 (any other value picks the nearer one); cached.
+    // Throws PackageError when the PNG bytes cannot be decoded.
     const Raster& raster(int density) const;
     // Alpha at a point in picture coordinates (0 outside); used for hit tests.
     std::uint8_t alphaAt(double x, double y) const;
@@ -40,6 +41,9 @@ struct SoundDef {
 
     const std::vector<std::int16_t>& pcm() const;  // interleaved stereo; cached
     std::size_t frameCount() const { return pcm().size() / 2; }
+    // Decodes now, refusing more than `maxFrames` stereo frames; throws PackageError (naming
+    // the sound, not the file) for anything but 44100 Hz mono or stereo Ogg Vorbis.
+    void decode(std::size_t maxFrames) const;
 
     mutable std::shared_ptr<std::vector<std::int16_t>> decoded;
 };

@@ -1,0 +1,110 @@
+#include "runtime/loading/Library.hpp"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+#include "runtime/loading/Package.hpp"
+
+#define STB_VORBIS_HEADER_ONLY
+#include <stb_image.h>
+#include <stb_vorbis.h>
+
+namespace rt {
+
+namespace {
+
+int lookUp(const std::map<std::string, int>& byName, const std::string& name) {
+    auto it = byName.find(name);
+    return it == byName.end() ? -1 : it->second;
+}
+
+std::shared_ptr<Raster> decodePng(const ImageDef& image, const std::vector<std::uint8_t>& png, int density) {
+    auto out = std::make_shared<Raster>();
+    if (png.empty()) return out;
+    if (png.size() > std::size_t(INT_MAX))
+        throw PackageError("picture " + image.name + ": PNG too large");
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* pixels = stbi_load_from_memory(png.data(), int(png.size()), &w, &h, &channels, 4);
+    if (!pixels)
+        throw PackageError("picture " + image.name + ": undecodable " + std::to_string(density) + "x PNG (" +
+                           stbi_failure_reason() + ")");
+    out->width = w;
+    out->height = h;
+    out->rgba.assign(pixels, pixels + std::size_t(w) * std::size_t(h) * 4);
+    stbi_image_free(pixels);
+    // PNG stores straight alpha; compositing wants it premultiplied.
+    for (std::size_t i = 0; i < out->rgba.size(); i += 4) {
+        unsigned a = out->rgba[i + 3];
+        if (a == 255) continue;
+        for (int c = 0; c < 3; ++c) out->rgba[i + c] = std::uint8_t((out->rgba[i + c] * a + 127) / 255);
+    }
+    return out;
+}
+
+}  // namespace
+
+const Raster& ImageDef::raster(int density) const {
+    bool hi = density >= 2;
+    std::shared_ptr<Raster>& slot = hi ? decoded2x : decoded1x;
+    if (!slot) slot = decodePng(*this, hi ? png2x : png1x, hi ? 2 : 1);
+    return *slot;
+}
+
+std::uint8_t ImageDef::alphaAt(double x, double y) const {
+    const Raster& r = raster(1);
+    double px = std::floor(x - bounds.x), py = std::floor(y - bounds.y);
+    if (!(px >= 0 && py >= 0 && px < r.width && py < r.height)) return 0;
+    return r.rgba[(std::size_t(py) * std::size_t(r.width) + std::size_t(px)) * 4 + 3];
+}
+
+void SoundDef::decode(std::size_t maxFrames) const {
+    if (ogg.empty() || ogg.size() > std::size_t(INT_MAX)) throw PackageError("sound " + name + ": not an Ogg Vorbis stream");
+    int error = 0;
+    stb_vorbis* v = stb_vorbis_open_memory(ogg.data(), int(ogg.size()), &error, nullptr);
+    if (!v) throw PackageError("sound " + name + ": not an Ogg Vorbis stream");
+    std::unique_ptr<stb_vorbis, void (*)(stb_vorbis*)> closer(v, stb_vorbis_close);
+    stb_vorbis_info info = stb_vorbis_get_info(v);
+    if (info.sample_rate != 44100)
+        throw PackageError("sound " + name + ": " + std::to_string(info.sample_rate) + " Hz, expected 44100 Hz");
+    if (info.channels != 1 && info.channels != 2)
+        throw PackageError("sound " + name + ": " + std::to_string(info.channels) + " channels, expected 1 or 2");
+
+    auto pcmOut = std::make_shared<std::vector<std::int16_t>>();
+    // The stated length is only a hint: it comes from the last page and may be forged.
+    std::size_t hint = stb_vorbis_stream_length_in_samples(v);
+    pcmOut->reserve(std::min(hint, maxFrames) * 2);
+    std::int16_t buffer[4096 * 2];
+    for (;;) {
+        // Mono is spread to both channels by the decoder's own channel mapping.
+        int got = stb_vorbis_get_samples_short_interleaved(v, 2, buffer, 4096 * 2);
+        if (got <= 0) break;
+        if (pcmOut->size() / 2 + std::size_t(got) > maxFrames)
+            throw PackageError("sound " + name + ": more decoded audio than a package may hold (" +
+                                 std::to_string(int(kMaxSoundSeconds)) + " s in all)");
+        pcmOut->insert(pcmOut->end(), buffer, buffer + std::size_t(got) * 2);
+    }
+    decoded = std::move(pcmOut);
+}
+
+const std::vector<std::int16_t>& SoundDef::pcm() const {
+    if (!decoded) decode(std::size_t(kMaxSoundSeconds * 44100));
+    return *decoded;
+}
+
+void Library::index() {
+    symbolByName_.clear();
+    soundByName_.clear();
+    imageByName_.clear();
+    // emplace keeps the first of two equal names; readPackage refuses such files anyway.
+    for (std::size_t i = 0; i < symbols.size(); ++i) symbolByName_.emplace(symbols[i].name, int(i));
+    for (std::size_t i = 0; i < sounds.size(); ++i) soundByName_.emplace(sounds[i].name, int(i));
+    for (std::size_t i = 0; i < images.size(); ++i) imageByName_.emplace(images[i].name, int(i));
+}
+
+int Library::symbolIndex(const std::string& name) const { return lookUp(symbolByName_, name); }
+int Library::soundIndex(const std::string& name) const { return lookUp(soundByName_, name); }
+int Library::imageIndex(const std::string& name) const { return lookUp(imageByName_, name); }
+
+}  // namespace rt

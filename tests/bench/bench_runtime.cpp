@@ -1,0 +1,107 @@
+// The runtime's hot paths: the frame tick, bubbling dispatch, pointer hit tests, and the
+// memory an empty clip takes.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <new>
+
+#include "runtime/display/MovieClip.hpp"
+#include "runtime/display/Picture.hpp"
+#include "runtime/platform/LinePlatform.hpp"
+#include "runtime/Runtime.hpp"
+
+namespace {
+
+// Counts the bytes allocated while a benchmark measures memory.
+std::size_t g_allocated = 0;
+bool g_counting = false;
+
+struct Counter : rt::Receiver {
+    long n = 0;
+    void on(rt::Event&) { ++n; }
+};
+
+void BM_FrameTick10000Listeners(benchmark::State& state) {
+    rt::LinePlatform platform;
+    rt::Runtime runtime(platform, {"", 1});
+    Counter counter;
+    std::vector<std::shared_ptr<rt::MovieClip>> clips;
+    for (int i = 0; i < 10000; ++i) {
+        auto c = rt::make<rt::MovieClip>();
+        c->addEventListener(rt::events::ENTER_FRAME, rt::Handler(&counter, &Counter::on));
+        runtime.stage().addChild(c);
+        clips.push_back(c);
+    }
+    for (auto _ : state) runtime.advanceFrames(1);
+    benchmark::DoNotOptimize(counter.n);
+}
+BENCHMARK(BM_FrameTick10000Listeners)->Unit(benchmark::kMillisecond);
+
+void BM_BubblingDispatch10Levels(benchmark::State& state) {
+    rt::LinePlatform platform;
+    rt::Runtime runtime(platform, {"", 1});
+    Counter counter;
+    rt::DisplayObjectContainer* at = &runtime.stage();
+    std::vector<std::shared_ptr<rt::Sprite>> chain;
+    for (int i = 0; i < 10; ++i) {
+        chain.push_back(rt::make<rt::Sprite>());
+        at->addChild(chain.back());
+        at = chain.back().get();
+    }
+    runtime.stage().addEventListener("ping", rt::Handler(&counter, &Counter::on));
+    for (auto _ : state) chain.back()->dispatchEvent(rt::Event("ping", true));
+    benchmark::DoNotOptimize(counter.n);
+}
+BENCHMARK(BM_BubblingDispatch10Levels)->Unit(benchmark::kMicrosecond);
+
+void BM_HitTest1000Objects(benchmark::State& state) {
+    rt::LinePlatform platform;
+    rt::Runtime runtime(platform, {"", 1});
+    auto lib = std::make_shared<rt::Library>();
+    rt::ImageDef img;
+    img.name = "square";
+    img.bounds = {0, 0, 20, 20};
+    auto r = std::make_shared<rt::Raster>();
+    r->width = r->height = 20;
+    r->rgba.assign(20 * 20 * 4, 255);
+    img.decoded1x = r;
+    lib->images.push_back(img);
+    for (int i = 0; i < 1000; ++i) {
+        auto s = rt::make<rt::Sprite>();
+        s->setX((i * 37) % 780);
+        s->setY((i * 53) % 460);
+        s->addChild(rt::make<rt::Picture>(lib, 0));
+        runtime.stage().addChild(s);
+    }
+    double x = 0;
+    for (auto _ : state) {
+        x = x > 790 ? 0 : x + 7.3;  // mostly misses, so most objects are tested
+        benchmark::DoNotOptimize(runtime.pointer().targetAt({x, 471}));
+    }
+}
+BENCHMARK(BM_HitTest1000Objects)->Unit(benchmark::kMicrosecond);
+
+void BM_EmptyClipMemory(benchmark::State& state) {
+    rt::LinePlatform platform;
+    rt::Runtime runtime(platform, {"", 1});
+    for (auto _ : state) {
+        std::vector<std::shared_ptr<rt::MovieClip>> clips;
+        clips.reserve(1000);
+        g_allocated = 0;
+        g_counting = true;
+        for (int i = 0; i < 1000; ++i) clips.push_back(rt::make<rt::MovieClip>());
+        g_counting = false;
+        state.counters["bytes_per_clip"] = double(g_allocated) / 1000.0;
+    }
+}
+BENCHMARK(BM_EmptyClipMemory)->Iterations(3);
+
+}  // namespace
+
+void* operator new(std::size_t n) {
+    if (g_counting) g_allocated += n;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
