@@ -1,0 +1,26 @@
+# Runs one scenario script in the headless player and compares its output with the expected
+# lines. A missing expected file fails (it is never created here); the actual output is kept
+# beside the build for inspection and for blessing by hand.
+file(STRINGS ${SCRIPT} first LIMIT_COUNT 1)
+set(args)
+if(first MATCHES "^# args:(.*)$")
+  separate_arguments(args UNIX_COMMAND "${CMAKE_MATCH_1}")
+endif()
+execute_process(COMMAND ${PLAYER} --headless --script ${SCRIPT} ${args}
+  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+file(WRITE ${ACTUAL} "${out}")
+set(want_rc 0)
+if(first MATCHES "# exit: ([0-9]+)")
+  set(want_rc ${CMAKE_MATCH_1})
+endif()
+if(NOT rc EQUAL want_rc)
+  message(FATAL_ERROR "exit status ${rc}, expected ${want_rc}\nstderr:\n${err}")
+endif()
+if(NOT EXISTS ${EXPECTED})
+  message(FATAL_ERROR "no expected output ${EXPECTED}; actual output is in ${ACTUAL}")
+endif()
+file(READ ${EXPECTED} expected)
+if(NOT out STREQUAL expected)
+  execute_process(COMMAND diff -u ${EXPECTED} ${ACTUAL} OUTPUT_VARIABLE d)
+  message(FATAL_ERROR "output differs from ${EXPECTED}:\n${d}")
+endif()
