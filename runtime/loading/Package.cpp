@@ -4,6 +4,7 @@
 #include <bit>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <set>
 
@@ -23,6 +24,12 @@ constexpr std::size_t kFrameRecord = 4 + 4;
 constexpr std::size_t kPlacementRecord = 4 + 1 + 4 + 4 + 6 * 8;
 constexpr std::size_t kFrameSoundRecord = 4;
 constexpr std::size_t kLabelRecord = 4 + 4;
+
+std::string number(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
 
 std::uint32_t getU32(const std::uint8_t* p) {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
@@ -196,7 +203,7 @@ private:
         if (bytes_.size() < fileSize_)
             fail("truncated file (" + std::to_string(bytes_.size()) + " of " + std::to_string(fileSize_) + " bytes)");
         if (bytes_.size() > fileSize_)
-            fail(std::to_string(bytes_.size() - fileSize_) + " bytes after the end of the package");
+            fail("unexpected data after the end of the package (" + std::to_string(bytes_.size() - fileSize_) + " bytes)");
     }
 
     std::string safeString(std::uint32_t index) const {
@@ -366,7 +373,7 @@ private:
                     fail(what + "data is not a PNG");
                 if (std::abs(w - im.bounds.width * d) > 1 || std::abs(h - im.bounds.height * d) > 1)
                     fail(what + "PNG is " + std::to_string(w) + "x" + std::to_string(h) + " pixels for bounds " +
-                         std::to_string(im.bounds.width) + "x" + std::to_string(im.bounds.height));
+                         number(im.bounds.width) + "x" + number(im.bounds.height));
             }
         }
         double budget = kMaxSoundSeconds * 44100;
