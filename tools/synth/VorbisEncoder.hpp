@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Stereo.hpp"
+
+namespace synth {
+
+// Encodes a 44100 Hz stereo buffer as an Ogg Vorbis stream (variable bit rate, `quality` in
+// libvorbisenc's -0.1..1 range). The last page carries the exact frame count as its granule
+// position, so a decoder returns exactly `buffer.frames()` frames and a loop stays whole.
+std::vector<std::uint8_t> encodeVorbis(const StereoBuffer& buffer, float quality, int serial);
+
+}  // namespace synth
