@@ -131,7 +131,9 @@ void Player::command(const std::string& raw) {
         runtime_.advanceFrames(int(n));
     } else if (cmd == "move") {
         need(2);
-        runtime_.pointerMove(number(w[1], "x"), number(w[2], "y"));
+        double x = number(w[1], "x");
+        double y = number(w[2], "y");
+        runtime_.pointerMove(x, y);
     } else if (cmd == "down" || cmd == "up" || cmd == "leave") {
         need(0);
         if (cmd == "down") runtime_.pointerDown();

@@ -1,0 +1,41 @@
+// The ad calls of the shell: one initialisation first, the banner, and interstitial
+// requests whose refusal is dropped.
+#include <gtest/gtest.h>
+
+#include "Settings.hpp"
+#include "runtime/Runtime.hpp"
+#include "runtime/platform/LinePlatform.hpp"
+#include "shell/com/AdManager.hpp"
+
+namespace {
+
+TEST(AdManager, InitialisesFirstThenBannerAndInterstitialsWithTheirIdentifiers) {
+    rt::LinePlatform platform;
+    rt::Runtime runtime(platform, {"", 1});
+    shell::AdManager ads;
+    ads.showBanner();
+    ads.showInterstitial();
+    EXPECT_EQ(platform.lines(),
+              (std::vector<std::string>{std::string("ad init ") + settings::kBannerAdUnit, "ad banner adaptive center top",
+                                        std::string("ad interstitial ") + settings::kInterstitialAdUnit + " true"}));
+}
+
+TEST(AdManager, ARefusedInterstitialIsDroppedAndTheNextOneIsAskedFor) {
+    rt::LinePlatform platform;
+    platform.failInterstitial(1);
+    rt::Runtime runtime(platform, {"", 1});
+    shell::AdManager ads;
+    EXPECT_NO_THROW(ads.showInterstitial());
+    EXPECT_NO_THROW(ads.showInterstitial());
+    EXPECT_EQ(platform.lines().size(), 3u);
+    EXPECT_EQ(platform.lines()[2], platform.lines()[1]);
+}
+
+TEST(AdIdentifiers, ShareTheAccountPart) {
+    std::string banner = settings::kBannerAdUnit, inter = settings::kInterstitialAdUnit;
+    ASSERT_NE(banner.find('/'), std::string::npos);
+    EXPECT_EQ(banner.substr(0, banner.find('/')), inter.substr(0, inter.find('/')));
+    EXPECT_NE(banner, inter);
+}
+
+}  // namespace
