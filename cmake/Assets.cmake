@@ -1,5 +1,31 @@
-# td_add_package(module source_dir output): compiles assets/<module> into a module package.
-# (Owned by the asset compiler; this stub is replaced with the real rule.)
+# td_add_package(module source_dir output): compiles assets/<module> into a module package with
+# the asset compiler, as the target td_package_<module>.
+#
+# Files added under source_dir are picked up by the glob (re-checked on every build); the
+# depfile that assetc writes adds the generated sounds it actually used, so a changed sound
+# rebuilds the package too.
 function(td_add_package module source_dir output)
-  add_custom_target(td_package_${module})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${source_dir}/*)
+  set(cache_dir ${CMAKE_BINARY_DIR}/assetc-cache/${module})
+  set(sound_dir ${CMAKE_BINARY_DIR}/gen/sounds)
+  set(depfile ${CMAKE_BINARY_DIR}/assetc-deps/${module}.d)
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/assetc-deps
+    COMMAND $<TARGET_FILE:assetc> --module-dir ${source_dir} --sound-dir ${sound_dir}
+            --cache-dir ${cache_dir} --depfile ${depfile} --out ${output}
+    DEPENDS assetc ${sources}
+    DEPFILE ${depfile}
+    COMMENT "Compiling the ${module} module package"
+    VERBATIM)
+  add_custom_target(td_package_${module} DEPENDS ${output})
+  # The sound synthesiser's target may be declared after this call: look for it at the end.
+  cmake_language(EVAL CODE "
+    cmake_language(DEFER DIRECTORY \"${CMAKE_SOURCE_DIR}\" CALL _td_package_after_sounds td_package_${module})")
+endfunction()
+
+function(_td_package_after_sounds target)
+  if(TARGET td_sounds)
+    add_dependencies(${target} td_sounds)
+  endif()
 endfunction()

@@ -1,0 +1,257 @@
+// Malformed packages: every fault is one PackageError naming the file and what is wrong.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <functional>
+#include <map>
+
+#include "SampleLibrary.hpp"
+#include "TestOgg.hpp"
+#include "runtime/loading/Package.hpp"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::string readError(const Bytes& bytes) {
+    try {
+        rt::readPackage(bytes, "fixture.tdm");
+    } catch (const rt::PackageError& e) {
+        return e.what();
+    }
+    return "(read without error)";
+}
+
+std::uint32_t getU32(const Bytes& b, std::size_t at) {
+    return std::uint32_t(b[at]) | std::uint32_t(b[at + 1]) << 8 | std::uint32_t(b[at + 2]) << 16 | std::uint32_t(b[at + 3]) << 24;
+}
+void putU32(Bytes& b, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = std::uint8_t(v >> (8 * i));
+}
+
+// Where each table section starts (at its count), found by walking the layout documented in
+// Package.hpp independently of the reader.
+struct Layout {
+    std::size_t strings, module, images, sounds, symbols, frames, placements, frameSounds, labels, end;
+};
+Layout layoutOf(const Bytes& b) {
+    Layout l{};
+    std::size_t pos = rt::kPackageHeaderSize;
+    l.strings = pos;
+    std::uint32_t n = getU32(b, pos);
+    pos += 4;
+    for (std::uint32_t i = 0; i < n; ++i) pos += 4 + getU32(b, pos);
+    l.module = pos;
+    pos += 8;
+    auto section = [&](std::size_t& at, std::size_t record) {
+        at = pos;
+        pos += 4 + std::size_t(getU32(b, pos)) * record;
+    };
+    section(l.images, 52);
+    section(l.sounds, 12);
+    section(l.symbols, 17);
+    section(l.frames, 8);
+    section(l.placements, 61);
+    section(l.frameSounds, 4);
+    section(l.labels, 8);
+    l.end = pos;
+    return l;
+}
+
+TEST(PackageCorruption, layoutWalkMatchesTheHeader) {
+    Bytes b = rt::writePackage(sample::library());
+    EXPECT_EQ(layoutOf(b).end, getU32(b, 8));
+    EXPECT_EQ(getU32(b, 12), b.size());
+}
+
+// Faults in the bytes themselves. Offsets into a record: see Package.hpp.
+TEST(PackageCorruption, byteFaultsAreRejectedWithTheirMessage) {
+    const Bytes good = rt::writePackage(sample::library());
+    const Layout L = layoutOf(good);
+    const std::size_t placement0 = L.placements + 4, symbol0 = L.symbols + 4, image0 = L.images + 4;
+    struct Case {
+        const char* what;
+        std::function<void(Bytes&)> corrupt;
+        std::string message;
+    };
+    auto u32At = [](std::size_t at, std::uint32_t v) { return [=](Bytes& b) { putU32(b, at, v); }; };
+    auto f64At = [](std::size_t at, double v) {
+        return [=](Bytes& b) {
+            auto bits = std::bit_cast<std::uint64_t>(v);
+            putU32(b, at, std::uint32_t(bits));
+            putU32(b, at + 4, std::uint32_t(bits >> 32));
+        };
+    };
+    const std::uint32_t huge = 0x10000000;
+    const Case cases[] = {
+        {"empty file", [](Bytes& b) { b.clear(); }, "truncated header"},
+        {"bad magic", [](Bytes& b) { b[0] = 'X'; }, "not a module package"},
+        {"other version", u32At(4, 2), "format version 2, expected 1"},
+        {"table size inside the header", u32At(8, 3), "table size 3 too small"},
+        {"file size below table size", u32At(12, 20), "file size 20 is less than the table size"},
+        {"file size one short", [](Bytes& b) { putU32(b, 12, getU32(b, 12) - 1); }, "sound data (Chord) lies outside the file"},
+        {"file size one long", [](Bytes& b) { putU32(b, 12, getU32(b, 12) + 1); },
+         "truncated file (" + std::to_string(good.size()) + " of " + std::to_string(good.size() + 1) + " bytes)"},
+        {"trailing byte", [](Bytes& b) { b.push_back(0); }, "unexpected data after the end of the package (1 bytes)"},
+        {"table size too large", [](Bytes& b) { putU32(b, 8, getU32(b, 8) + 4); }, "4 stray bytes at the end of the table"},
+        {"string count too big", u32At(L.strings, 0xffffffffu), "truncated string table"},
+        {"string too long", u32At(L.strings + 4, 300), "string 0 longer than 255 bytes"},
+        {"module name ref", u32At(L.module, 9999), "module name: string ref 9999 out of range"},
+        {"main symbol ref", u32At(L.module + 4, 9999), "main symbol: string ref 9999 out of range"},
+        {"image count too big", u32At(L.images, huge), "truncated image table"},
+        {"sound count too big", u32At(L.sounds, huge), "truncated sound table"},
+        {"symbol count too big", u32At(L.symbols, huge), "truncated symbol table"},
+        {"frame count too big", u32At(L.frames, huge), "truncated frame table"},
+        {"placement count too big", u32At(L.placements, huge), "truncated placement table"},
+        {"frame sound count too big", u32At(L.frameSounds, huge), "truncated frame sound table"},
+        {"label count too big", u32At(L.labels, huge), "truncated label table"},
+        {"picture name ref", u32At(image0, 777), "picture name: string ref 777 out of range"},
+        {"picture width zero", f64At(image0 + 4 + 16, 0), "picture a: bad bounds"},
+        {"picture x not a number", f64At(image0 + 4, std::nan("")), "picture a: bad bounds"},
+        {"picture wider than allowed", f64At(image0 + 4 + 16, 5000), "picture a: bad bounds"},
+        {"picture data outside", u32At(image0 + 36, 0x7fffffff), "picture data (a) lies outside the file"},
+        {"symbol kind", [&](Bytes& b) { b[symbol0 + 4] = 9; }, "symbol Main: unknown kind 9"},
+        {"symbol frames disagree", [&](Bytes& b) { putU32(b, symbol0 + 9, 4); }, "symbols have 9 frames, frame table 8"},
+        {"frame placements disagree", u32At(L.frames + 4, 3), "frames have 11 placements, placement table 10"},
+        {"frame sounds disagree", u32At(L.frames + 4 + 4, 1), "frames start 3 sounds, frame sound table 2"},
+        {"symbol labels disagree", [&](Bytes& b) { putU32(b, symbol0 + 13, 1); }, "symbols have 1 labels, label table 2"},
+        {"placement kind", [&](Bytes& b) { b[placement0 + 4] = 7; }, "symbol Main frame 1: unknown child kind 7"},
+        {"placement not finite", f64At(placement0 + 13, INFINITY), "symbol Main frame 1: non-finite placement"},
+        {"placement name ref", u32At(placement0 + 9, 4242), "symbol Main frame 1 instance name: string ref 4242 out of range"},
+    };
+    for (const Case& c : cases) {
+        Bytes b = good;
+        c.corrupt(b);
+        EXPECT_EQ(readError(b), "fixture.tdm: " + c.message) << c.what;
+    }
+}
+
+// Faults a writer could produce from a bad library: refs, names, frames, blobs.
+TEST(PackageCorruption, contentFaultsAreRejectedWithTheirMessage) {
+    struct Case {
+        const char* what;
+        std::function<void(rt::Library&)> corrupt;
+        std::string message;
+    };
+    auto frame = [](rt::Library& l, int symbol, int f) -> rt::FrameDef& { return l.symbols[symbol].frames[f]; };
+    const Case cases[] = {
+        {"picture ref", [&](rt::Library& l) { frame(l, 0, 0).children[0].ref = 2; }, "symbol Main frame 1: picture ref 2 out of range"},
+        {"symbol ref", [&](rt::Library& l) { frame(l, 0, 1).children[1].ref = 3; }, "symbol Main frame 2: symbol ref 3 out of range"},
+        {"sound ref", [&](rt::Library& l) { frame(l, 0, 1).sounds[1] = 2; }, "symbol Main frame 2: sound ref 2 out of range"},
+        {"key twice", [&](rt::Library& l) { frame(l, 0, 0).children[1].key = 1; }, "symbol Main frame 1: key 1 placed twice"},
+        {"label frame 0", [](rt::Library& l) { l.symbols[0].labels[0].second = 0; }, "symbol Main: label start on frame 0 of 3"},
+        {"label after the end", [](rt::Library& l) { l.symbols[0].labels[1].second = 4; }, "symbol Main: label end on frame 4 of 3"},
+        {"label twice", [](rt::Library& l) { l.symbols[0].labels[1].first = "start"; }, "symbol Main has two labels start"},
+        {"empty label", [](rt::Library& l) { l.symbols[0].labels[1].first = ""; }, "symbol Main has an empty label"},
+        {"main symbol missing", [](rt::Library& l) { l.mainSymbol = "Gone"; }, "main symbol Gone does not exist"},
+        {"main symbol a button", [](rt::Library& l) { l.mainSymbol = "Btn"; }, "main symbol Btn is not a clip"},
+        {"pictures share a name", [](rt::Library& l) { l.images[1].name = "a"; }, "two pictures named a"},
+        {"sounds share a name", [](rt::Library& l) { l.sounds[1].name = "Beep"; }, "two sounds named Beep"},
+        {"symbols share a name", [](rt::Library& l) { l.symbols[2].name = "Sub"; }, "two symbols named Sub"},
+        {"symbol without a name", [](rt::Library& l) { l.symbols[1].name = ""; }, "symbol has an empty name"},
+        {"button with 5 frames", [](rt::Library& l) { l.symbols[2].frames.resize(5); }, "button Btn has 5 frames, at most 4"},
+        {"symbol inside itself",
+         [](rt::Library& l) { l.symbols[1].frames[0].children.push_back({2, rt::Placement::Kind::Symbol, 0, "", 0, 0, 1, 1, 0, 1}); },
+         "symbol Main contains itself"},
+        {"missing 2x PNG", [](rt::Library& l) { l.images[1].png2x.clear(); }, "picture b/c: 2x PNG missing"},
+        {"garbage instead of PNG", [](rt::Library& l) { l.images[0].png1x = {1, 2, 3, 4, 5, 6, 7, 8, 9}; }, "picture a: 1x data is not a PNG"},
+        {"PNG header cut", [](rt::Library& l) { l.images[0].png1x.resize(12); }, "picture a: 1x data is not a PNG"},
+        {"2x PNG at 1x size", [](rt::Library& l) { l.images[0].png2x = sample::png(4, 6); },
+         "picture a: 2x PNG is 4x6 pixels for bounds 4x6"},
+        {"garbage instead of Ogg", [](rt::Library& l) { l.sounds[0].ogg = {'O', 'g', 'g', 'S', 0, 0}; }, "sound Beep: not an Ogg Vorbis stream"},
+        {"empty Ogg", [](rt::Library& l) { l.sounds[1].ogg.clear(); }, "sound Chord: not an Ogg Vorbis stream"},
+        {"Ogg at 22050 Hz", [](rt::Library& l) { l.sounds[1].ogg = testogg::tone(22050, 1, 2205); }, "sound Chord: 22050 Hz, expected 44100 Hz"},
+        {"Ogg with 3 channels", [](rt::Library& l) { l.sounds[0].ogg = testogg::tone(44100, 3, 2205); }, "sound Beep: 3 channels, expected 1 or 2"},
+    };
+    for (const Case& c : cases) {
+        rt::Library lib = sample::library();
+        c.corrupt(lib);
+        EXPECT_EQ(readError(rt::writePackage(lib)), "fixture.tdm: " + c.message) << c.what;
+    }
+}
+
+// A 1x PNG may be one pixel off its bounds (rounding of fractional bounds), no more.
+TEST(PackageCorruption, pngSizeToleratesOnePixel) {
+    for (auto [w, ok] : {std::pair{3, true}, {5, true}, {2, false}, {6, false}}) {
+        rt::Library lib = sample::library();
+        lib.images[0].png1x = sample::png(w, 6);
+        std::string error = readError(rt::writePackage(lib));
+        EXPECT_EQ(error == "(read without error)", ok) << w << ": " << error;
+    }
+}
+
+TEST(PackageCorruption, nestingDeeperThanTheLimitIsRefused) {
+    auto chain = [](int depth) {
+        rt::Library lib;
+        lib.moduleName = "deep";
+        for (int i = 0; i < depth; ++i) {
+            rt::SymbolDef s;
+            s.name = "S" + std::to_string(i);
+            s.frames.resize(1);
+            if (i + 1 < depth) s.frames[0].children = {{1, rt::Placement::Kind::Symbol, std::uint32_t(i + 1), "", 0, 0, 1, 1, 0, 1}};
+            lib.symbols.push_back(s);
+        }
+        return rt::writePackage(lib);
+    };
+    EXPECT_EQ(readError(chain(rt::kMaxSymbolNesting)), "(read without error)");
+    EXPECT_EQ(readError(chain(rt::kMaxSymbolNesting + 1)), "fixture.tdm: symbol S0 nests deeper than 64 levels");
+}
+
+// Cut anywhere, a package is refused as truncated, and the message names the part that was
+// cut, in the order the parts appear in the file.
+TEST(PackageCorruption, everyTruncationNamesTheCutSection) {
+    const Bytes good = rt::writePackage(sample::library());
+    const std::vector<std::string> order = {
+        "truncated header",        "truncated string table",      "truncated module table", "truncated image table",
+        "truncated sound table",   "truncated symbol table",      "truncated frame table",  "truncated placement table",
+        "truncated frame sound table", "truncated label table",   "truncated picture data (a)",
+        "truncated picture data (b/c)", "truncated sound data (Beep)", "truncated sound data (Chord)"};
+    std::size_t at = 0;
+    for (std::size_t cut = 0; cut < good.size(); ++cut) {
+        std::string error = readError(Bytes(good.begin(), good.begin() + std::ptrdiff_t(cut)));
+        ASSERT_TRUE(error.starts_with("fixture.tdm: ")) << cut << ": " << error;
+        std::string what = error.substr(13);
+        while (at < order.size() && order[at] != what) ++at;
+        ASSERT_LT(at, order.size()) << "cut at " << cut << " gave '" << what << "' out of order";
+    }
+    EXPECT_EQ(at, order.size() - 1) << "the last cut lies in the last sound";
+}
+
+// Any 4 bytes of the table overwritten with all ones: refused cleanly or read whole, never a
+// crash (the sanitizer build checks the "never").
+TEST(PackageCorruption, overwrittenTableWordsNeverCrash) {
+    const Bytes good = rt::writePackage(sample::library());
+    std::size_t table = rt::packageTableSize(good);
+    int refused = 0;
+    for (std::size_t at = 0; at + 4 <= table; ++at) {
+        Bytes b = good;
+        putU32(b, at, 0xffffffffu);
+        try {
+            auto lib = rt::readPackage(b, "fixture.tdm");
+            for (auto& im : lib->images) im.raster(2);
+        } catch (const rt::PackageError&) {
+            ++refused;
+        }
+    }
+    EXPECT_GT(refused, int(table) / 2);
+}
+
+TEST(PackageCorruption, writerRefusesNamesTheFormatCannotHold) {
+    rt::Library lib = sample::library();
+    lib.symbols[1].name = std::string(rt::kMaxStringLength + 1, 'n');
+    EXPECT_THROW(rt::writePackage(lib), rt::PackageError);
+    lib.symbols[1].name = std::string(rt::kMaxStringLength, 'n');
+    EXPECT_NO_THROW(rt::writePackage(lib));
+}
+
+TEST(PackageCorruption, decodingStopsAtTheAudioLimit) {
+    rt::SoundDef s;
+    s.name = "Long";
+    s.ogg = testogg::tone(44100, 2, 4410);
+    EXPECT_THROW(s.decode(1000), rt::PackageError);
+    EXPECT_FALSE(s.decoded);
+    s.decode(4410);
+    EXPECT_EQ(s.frameCount(), 4410u);
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+// assetc: compiles one module folder of assets/ into a module package.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "Compiler.hpp"
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: assetc --module-dir DIR --out FILE.tdm [--sound-dir DIR] [--cache-dir DIR] [--depfile FILE]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    assetc::CompileOptions o;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        std::string* slot = arg == "--module-dir"  ? &o.moduleDir
+                            : arg == "--sound-dir" ? &o.soundDir
+                            : arg == "--cache-dir" ? &o.cacheDir
+                            : arg == "--out"       ? &o.outPath
+                            : arg == "--depfile"   ? &o.depfilePath
+                                                   : nullptr;
+        if (!slot || i + 1 >= argc) return usage();
+        *slot = argv[++i];
+    }
+    if (o.moduleDir.empty() || o.outPath.empty()) return usage();
+
+    assetc::Diagnostics diag;
+    assetc::CompileStats stats;
+    bool ok = assetc::buildPackage(o, diag, stats);
+    for (const std::string& m : diag.messages()) std::fprintf(stderr, "%s\n", m.c_str());
+    if (!ok) {
+        std::fprintf(stderr, "assetc: %zu error%s; %s not written\n", diag.messages().size(),
+                     diag.messages().size() == 1 ? "" : "s", o.outPath.c_str());
+        return 1;
+    }
+    std::printf("assetc: %s: %d pictures (%d rasterised, %d cached), %d sounds, %d symbols, %zu bytes\n", o.outPath.c_str(),
+                stats.pictures, stats.rasterised, stats.cached, stats.sounds, stats.symbols, stats.bytes);
+    return 0;
+}
