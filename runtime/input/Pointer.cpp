@@ -37,10 +37,15 @@ void Pointer::updateOver(const std::shared_ptr<DisplayObject>& now) {
     std::shared_ptr<DisplayObject> before = over_.lock();
     if (before == now) return;
     over_ = now;
-    auto oldChain = chainOf(before), newChain = chainOf(now);
+    std::vector<std::shared_ptr<DisplayObject>> oldChain, newChain = chainOf(now);
+    for (auto& w : overChain_)
+        if (auto o = w.lock()) oldChain.push_back(std::move(o));
+    overChain_.assign(newChain.begin(), newChain.end());
     if (before) {
         setButtonLook(before, SimpleButton::Look::Up);
         send(*before, events::MOUSE_OUT, true);
+    }
+    if (!oldChain.empty()) {
         for (auto& o : oldChain)  // innermost first
             if (!inChain(newChain, o.get())) send(*o, events::ROLL_OUT, false);
     }

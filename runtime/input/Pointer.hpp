@@ -38,6 +38,9 @@ private:
     Point pos_;
     bool down_ = false, onStage_ = false;
     std::weak_ptr<DisplayObject> over_, pressed_;
+    // The object under the pointer and its ancestors as they were when it came under it, so
+    // that objects removed since still get their roll-out.
+    std::vector<std::weak_ptr<DisplayObject>> overChain_;
 };
 
 }  // namespace rt
