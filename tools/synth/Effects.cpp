@@ -14,6 +14,9 @@ namespace synth {
 namespace {
 
 constexpr double kRate = kSampleRate;
+// A few milliseconds of silence before the onset keep the codec's pre-echo of a sharp attack
+// out of the very first frames, which would otherwise click as the effect starts.
+constexpr long kLeadIn = 176;
 
 // Adds a little room, sets the peak and fades the very end, so each effect ends in silence.
 StereoBuffer finish(StereoBuffer dry, float reverbSend, double peakDb, double fadeSeconds) {
@@ -45,7 +48,7 @@ StereoBuffer renderPop() {
   }
   shapeEdges(voice, static_cast<std::size_t>(0.0015 * kRate), 0);
   StereoBuffer out(kPopFrames);
-  mixIn(out, voice, 0, 1.0f, 0.0f, Placement::clip);
+  mixIn(out, voice, kLeadIn, 1.0f, 0.0f, Placement::clip);
   return finish(out, 0.15f, -6.0, 0.03);
 }
 
@@ -55,7 +58,7 @@ StereoBuffer renderClick() {
   addModes(voice, 700.0, modes, 1.0);
   shapeEdges(voice, static_cast<std::size_t>(0.0004 * kRate), 0);
   StereoBuffer out(kClickFrames);
-  mixIn(out, voice, 0, 1.0f, 0.0f, Placement::clip);
+  mixIn(out, voice, kLeadIn, 1.0f, 0.0f, Placement::clip);
   return finish(out, 0.0f, -9.0, 0.015);
 }
 
@@ -69,7 +72,7 @@ StereoBuffer renderDing() {
   addModes(voice, midiToHz(84), modes, 1.0);
   shapeEdges(voice, static_cast<std::size_t>(0.0008 * kRate), 0);
   StereoBuffer out(kDingFrames);
-  mixIn(out, voice, 0, 1.0f, 0.0f, Placement::clip);
+  mixIn(out, voice, kLeadIn, 1.0f, 0.0f, Placement::clip);
   return finish(out, 0.3f, -4.0, 0.25);
 }
 
@@ -77,7 +80,7 @@ StereoBuffer renderSparkle() {
   StereoBuffer out(kSparkleFrames);
   const int run[] = {81, 84, 89, 93, 96};  // A5 C6 F6 A6 C7
   for (int i = 0; i < 5; ++i) {
-    const auto at = static_cast<long>(i * 0.055 * kRate);
+    const auto at = kLeadIn + static_cast<long>(i * 0.055 * kRate);
     mixIn(out, celesta(midiToHz(run[i]), 0.6 + 0.06 * i), at, 1.0f, -0.5f + 0.25f * static_cast<float>(i), Placement::clip);
   }
   Random random(0x5ba4c1e);
@@ -86,7 +89,7 @@ StereoBuffer renderSparkle() {
     const Mode mode[] = {{1.0, 1.0, 0.03}};
     addModes(glint, 2600.0 + 2400.0 * random.uniform(), mode, 1.0);
     shapeEdges(glint, static_cast<std::size_t>(0.001 * kRate), static_cast<std::size_t>(0.02 * kRate));
-    const auto at = static_cast<long>((0.18 + 0.04 * i + 0.02 * random.uniform()) * kRate);
+    const auto at = kLeadIn + static_cast<long>((0.18 + 0.04 * i + 0.02 * random.uniform()) * kRate);
     mixIn(out, glint, at, static_cast<float>(0.12 * (1.0 - i / 14.0)), static_cast<float>(random.bipolar() * 0.8),
           Placement::clip);
   }

@@ -70,8 +70,8 @@ class Session {
       vorbis_bitrate_addblock(&block_);
       while (vorbis_bitrate_flushpacket(&dsp_, &packet) == 1) {
         if (packet.e_o_s) {
-          // The final packet decodes to whole blocks; its granule position tells the decoder
-          // where the real audio ends.
+          // The final packet's granule position is what tells a decoder where the audio ends:
+          // pin it to the frame count rather than trust the encoder's bookkeeping.
           if (packet.granulepos < totalFrames_)
             throw std::runtime_error("vorbis: encoder produced fewer frames than it was given");
           packet.granulepos = totalFrames_;
