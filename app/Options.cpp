@@ -14,6 +14,8 @@ const char* usage() {
            "  --seed N           seed of the random source (default 1)\n"
            "  --scale S          screenshot scale (default 1)\n"
            "  --time             start each output line with the virtual time in ms\n"
+           "  --fail-open        headless: every address fails to open (for tests)\n"
+           "  --fail-interstitial N  headless: the Nth interstitial request fails (for tests)\n"
            "  --record FILE      window: write the session's input as a script for --headless\n"
            "  --trace FILE       window: write the debug trace to FILE\n"
            "  --help, --version\n";
@@ -34,6 +36,18 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         else if (a == "--time") o.timestamps = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--version") o.version = true;
+        else if (a == "--fail-open") o.failOpen = true;
+        else if (a == "--fail-interstitial") {
+            auto v = value("a number");
+            if (!v) return std::nullopt;
+            char* end = nullptr;
+            long n = std::strtol(v->c_str(), &end, 10);
+            if (v->empty() || *end || n < 1) {
+                error = "--fail-interstitial needs a request number from 1, not " + *v;
+                return std::nullopt;
+            }
+            o.failInterstitial = int(n);
+        }
         else if (a == "--script") {
             if (!(o.script = value("a file"))) return std::nullopt;
         } else if (a == "--record") {

@@ -16,6 +16,9 @@ struct Options {
     std::optional<std::string> record;  // desktop: write the session's input as a script
     std::optional<std::string> trace;   // desktop: write the debug trace to a file
     bool help = false, version = false;
+    // Headless test aids: make the platform refuse to open addresses / some interstitials.
+    bool failOpen = false;
+    std::optional<int> failInterstitial;
 };
 
 // Parses argv; on a bad command line returns nothing and sets `error`.

@@ -37,6 +37,8 @@ int runHeadless(const app::Options& o, const std::string& packages) {
         if (o.timestamps && runtime) std::cout << '[' << rt::formatNumber(std::floor(rt::toMs(runtime->clock().now()))) << "] ";
         std::cout << line << '\n';
     });
+    if (o.failOpen) platform.failOpening();
+    if (o.failInterstitial) platform.failInterstitial(*o.failInterstitial);
     rt::Runtime rt(platform, {packages, o.seed});
     runtime = &rt;
     registerAll(rt.symbols());
