@@ -98,7 +98,9 @@ std::vector<ParsedSection> parseScore() {
   return sections;
 }
 
-// The chord's tones placed in [low, low + 12), lowest first.
+// The chord's tones placed from `low` up within an octave, lowest first; a tone a semitone
+// under its neighbour (the seventh of a major seventh chord) goes up an octave instead, where
+// it colours the chord rather than rubbing against the root.
 std::vector<int> voicing(const Chord& chord, int low) {
   std::vector<int> pitches;
   for (int tone : chord.tones) {
@@ -106,7 +108,20 @@ std::vector<int> voicing(const Chord& chord, int low) {
     pitches.push_back(low + ((pc - low) % 12 + 12) % 12);
   }
   std::sort(pitches.begin(), pitches.end());
+  for (std::size_t i = 0; i + 1 < pitches.size(); ++i) {
+    if (pitches[i + 1] - pitches[i] == 1) {
+      pitches[i] += 12;
+      std::sort(pitches.begin(), pitches.end());
+      i = 0;
+    }
+  }
   return pitches;
+}
+
+Chord triadOf(const Chord& chord) {
+  Chord triad = chord;
+  triad.tones.resize(3);
+  return triad;
 }
 
 // Small variations in loudness and timing keep repeated bars from sounding mechanical.
@@ -180,9 +195,8 @@ void addArpeggio(LoopMix& mix, const std::vector<ParsedSection>& sections, Human
   for (const ParsedSection& section : sections) {
     if (!section.score->arpeggio) continue;
     for (const ChordEvent& chord : section.chords) {
-      Chord triad = chord.chord;
-      triad.tones.resize(3);  // a seventh in a broken chord rubs against its neighbours
-      std::vector<int> tones = voicing(triad, 57);
+      // Plain triads: a seventh among the broken chord's notes rubs against its neighbours.
+      std::vector<int> tones = voicing(triadOf(chord.chord), 57);
       tones.push_back(tones[0] + 12);
       for (int step = 0; step < static_cast<int>(chord.beats * 2); ++step) {
         const int pitch = tones[static_cast<std::size_t>(kOrder[(static_cast<int>(chord.beat * 2) + step) % 8])];
@@ -199,7 +213,7 @@ void addOffbeatChords(LoopMix& mix, const std::vector<ParsedSection>& sections, 
   for (const ParsedSection& section : sections) {
     if (!section.score->offbeatChords) continue;
     for (const ChordEvent& chord : section.chords) {
-      const std::vector<int> tones = voicing(chord.chord, 62);
+      const std::vector<int> tones = voicing(triadOf(chord.chord), 62);
       for (double beat = 1.0; beat < chord.beats; beat += 2.0) {
         for (std::size_t i = tones.size() - 2; i < tones.size(); ++i)
           mix.add(kComp, marimba(midiToHz(tones[i]), 0.5), section.startBeat + chord.beat + beat, human.jitter(0.008),
