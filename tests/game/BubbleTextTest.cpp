@@ -163,6 +163,7 @@ TEST_F(BubbleTextTest, EveryEndAndEveryTimedCloseGivesOneCompletion) {
         std::vector<double> relative;
         for (double t : caseCloses.times()) relative.push_back(t - base);
         EXPECT_THAT(relative, ElementsAreArray(k.closesAtMs));
+        for (const Closes::Seen& seen : caseCloses.seen) EXPECT_FALSE(seen.visible) << "hidden before the listeners run";
         if (screen->parent()) world.stage().removeChild(*screen);
     }
 }

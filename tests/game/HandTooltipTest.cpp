@@ -61,19 +61,20 @@ TEST_F(HandTooltipTest, UpdateHandPosPlacesThenChoosesThePoseAnewEachCall) {
 
 TEST_F(HandTooltipTest, PoseAndVisibilityOperationsLeaveEverythingElseAlone) {
     pointer->updateHandPos(50, 60, 115, false);
-    pointer->isLefty();
-    EXPECT_EQ(pose(), "left");
-    EXPECT_EQ(place(), (Place{50, 60, 115, true}));
-
     pointer->hide();
     EXPECT_EQ(place(), (Place{50, 60, 115, false}));
-    pointer->isRighty();
     EXPECT_EQ(pose(), "right");
-    EXPECT_FALSE(pointer->visible());
-
     pointer->show();
     EXPECT_EQ(place(), (Place{50, 60, 115, true}));
     EXPECT_EQ(pose(), "right");
+
+    pointer->isLefty();
+    EXPECT_EQ(pose(), "left");
+    EXPECT_EQ(place(), (Place{50, 60, 115, true}));
+    pointer->hide();
+    pointer->isRighty();
+    EXPECT_EQ(pose(), "right");
+    EXPECT_EQ(place(), (Place{50, 60, 115, false}));
 }
 
 TEST_F(HandTooltipTest, StopAnimatingHaltsTheHandOnFrameOne) {
