@@ -1,5 +1,7 @@
 // td-synth: renders the game's music and sound effects and writes them as Ogg Vorbis files.
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
