@@ -1,0 +1,388 @@
+#include "backends/headless/SoftwareRenderer.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+namespace rt {
+
+namespace {
+
+constexpr int kStageWidth = 800, kStageHeight = 480;
+constexpr int kMaxFrameSide = 16384;
+
+// Source coordinates step in fixed point. 24 fraction bits keep the drift over a 16384-pixel
+// row far below the 8-bit filter weights, and the integer part still has room for any raster.
+constexpr int kFrac = 24;
+constexpr std::int64_t kOne = std::int64_t(1) << kFrac;
+constexpr double kWeightHalf = 1.0 / 512;
+// An item squeezed below a millionth of a pixel per texel shows nothing a sampler could
+// find, and its source steps would overflow the fixed point.
+constexpr double kMaxStep = double(1 << 20);
+
+static_assert(std::endian::native == std::endian::little,
+              "a pixel's bytes are red, green, blue, alpha from the lowest address up");
+
+// Channels widened to 16 bits so that weights up to 256 multiply without overflow: one
+// pixel, or a pixel and its right-hand neighbour.
+typedef std::uint16_t Px __attribute__((vector_size(8)));
+typedef std::uint16_t PxPair __attribute__((vector_size(16)));
+typedef std::uint8_t U8x4 __attribute__((vector_size(4)));
+typedef std::uint8_t U8x8 __attribute__((vector_size(8)));
+typedef std::uint8_t U8x16 __attribute__((vector_size(16)));
+typedef std::uint32_t U32x2 __attribute__((vector_size(8)));
+typedef std::uint32_t U32x4 __attribute__((vector_size(16)));
+typedef std::uint64_t U64x2 __attribute__((vector_size(16)));
+
+inline std::uint32_t load(const std::uint8_t* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+inline PxPair widen(std::uint64_t twoPixels) {
+    U8x16 b = (U8x16)U64x2{twoPixels, 0};
+    return (PxPair)__builtin_shufflevector(b, U8x16{}, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6,
+                                           22, 7, 23);
+}
+
+inline PxPair pairAt(const std::uint8_t* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    return widen(v);
+}
+
+inline PxPair pairOf(std::uint32_t left, std::uint32_t right) {
+    return widen(left | std::uint64_t(right) << 32);
+}
+
+inline Px pixelAt(const std::uint8_t* p) {
+    PxPair v = widen(load(p));
+    return __builtin_shufflevector(v, v, 0, 1, 2, 3);
+}
+
+inline void store(std::uint8_t* p, Px v) {
+    U8x4 b = __builtin_convertvector(v, U8x4);
+    std::memcpy(p, &b, 4);
+}
+
+// The same 16-bit weight in every lane. Built from 32-bit lanes: a 16-bit scalar spilled and
+// reloaded as a vector stalls the store forwarding on common x86 cores.
+inline PxPair splat(std::uint32_t w) {
+    return (PxPair)U32x4{w * 0x10001u, w * 0x10001u, w * 0x10001u, w * 0x10001u};
+}
+
+// Bilinear filtering of a 2x2 block of texels, given as its top and bottom pairs. fy and fx
+// are the weights (0..255, in 256ths) of the bottom row and of the right column.
+inline PxPair columns(PxPair top, PxPair bottom, std::uint32_t fy) {
+    return (top * splat(256 - fy) + bottom * splat(fy) + 128) >> 8;
+}
+
+inline PxPair weighted(PxPair columns, std::uint32_t fx) {
+    const std::uint32_t l = (256 - fx) * 0x10001u, r = fx * 0x10001u;
+    return columns * (PxPair)U32x4{l, l, r, r};
+}
+
+// Two frame pixels from their weighted columns, side by side in one vector.
+inline PxPair finishTwo(PxPair a, PxPair b) {
+    return (__builtin_shufflevector(a, b, 0, 1, 2, 3, 8, 9, 10, 11) +
+            __builtin_shufflevector(a, b, 4, 5, 6, 7, 12, 13, 14, 15) + 128) >>
+           8;
+}
+
+inline Px filter(PxPair top, PxPair bottom, std::uint32_t fx, std::uint32_t fy) {
+    PxPair two = finishTwo(weighted(columns(top, bottom, fy), fx), PxPair{});
+    return __builtin_shufflevector(two, two, 0, 1, 2, 3);
+}
+
+// Each channel times k/255, rounded, for products up to 255*255.
+template <class V>
+inline V div255(V x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+// Premultiplied "over". With valid premultiplied input no channel can pass 255.
+inline void blend(std::uint8_t* dst, Px src) {
+    const std::uint32_t sa = src[3];
+    if (sa == 0) return;
+    if (sa != 255) {
+        const std::uint32_t k = (255 - sa) * 0x10001u;
+        src += div255(pixelAt(dst) * (Px)U32x2{k, k});
+    }
+    store(dst, src);
+}
+
+// The same for two neighbouring pixels; a transparent one keeps its destination exactly.
+inline void blendTwo(std::uint8_t* dst, PxPair src) {
+    const std::uint32_t a0 = src[3], a1 = src[7];
+    if ((a0 & a1) != 255) {
+        if ((a0 | a1) == 0) return;
+        const std::uint32_t k0 = (255 - a0) * 0x10001u, k1 = (255 - a1) * 0x10001u;
+        src += div255(pairAt(dst) * (PxPair)U32x4{k0, k0, k1, k1});
+    }
+    U8x8 b = __builtin_convertvector(src, U8x8);
+    std::memcpy(dst, &b, 8);
+}
+
+template <bool FullAlpha, class V>
+inline V fade(V p, std::uint16_t alpha256) {
+    return FullAlpha ? p : (p * alpha256 + 128) >> 8;
+}
+
+struct Source {
+    const std::uint8_t* px;
+    int width, height;
+    std::size_t stride;
+
+    std::uint32_t texel(std::int64_t i, std::int64_t j) const {
+        if (i < 0 || j < 0 || i >= width || j >= height) return 0;
+        return load(px + std::size_t(j) * stride + std::size_t(i) * 4);
+    }
+};
+
+// Where one row meets the picture: sample positions, in texels less half a texel so that the
+// integer part names the first of the two taps, are S + k*dS and T + k*dT at pixel x0 + k.
+struct RowWalk {
+    std::int64_t s, t, ds, dt;
+
+    std::int64_t sAt(int k) const { return s + std::int64_t(k) * ds; }
+    std::int64_t tAt(int k) const { return t + std::int64_t(k) * dt; }
+};
+
+// Narrows [lo, hi) to the real x where min < base + step*x < max (strictness is settled by
+// the exact checks after the rounding to pixels).
+void narrow(double& lo, double& hi, double base, double step, double min, double max) {
+    if (step == 0) {
+        if (!(base > min && base < max)) hi = lo;
+        return;
+    }
+    double a = (min - base) / step, b = (max - base) / step;
+    if (a > b) std::swap(a, b);
+    lo = std::max(lo, a);
+    hi = std::min(hi, b);
+}
+
+// Pixels where taps may fall outside the raster: each tap is checked.
+template <bool FullAlpha>
+void edgeSpan(std::uint8_t* dst, const Source& src, const RowWalk& w, int k0, int k1,
+              std::uint16_t alpha256) {
+    for (int k = k0; k < k1; ++k) {
+        std::int64_t s = w.sAt(k), t = w.tAt(k);
+        std::int64_t i = s >> kFrac, j = t >> kFrac;
+        std::uint32_t fx = std::uint32_t(s >> (kFrac - 8)) & 255;
+        std::uint32_t fy = std::uint32_t(t >> (kFrac - 8)) & 255;
+        PxPair top = pairOf(src.texel(i, j), src.texel(i + 1, j));
+        PxPair bottom = pairOf(src.texel(i, j + 1), src.texel(i + 1, j + 1));
+        blend(dst + std::size_t(k) * 4, fade<FullAlpha>(filter(top, bottom, fx, fy), alpha256));
+    }
+}
+
+// Pixels whose four taps are known to lie inside the raster, two at a time.
+template <bool FullAlpha>
+void innerSpan(std::uint8_t* dst, const Source& src, const RowWalk& w, int k0, int k1,
+               std::uint16_t alpha256) {
+    std::int64_t s = w.sAt(k0), t = w.tAt(k0);
+    const std::int64_t ds = w.ds, dt = w.dt;
+    const std::size_t stride = src.stride;
+    auto next = [&] {
+        const std::uint8_t* p =
+            src.px + std::size_t(t >> kFrac) * stride + std::size_t(s >> kFrac) * 4;
+        const std::uint32_t fx = std::uint32_t(s >> (kFrac - 8)) & 255;
+        const std::uint32_t fy = std::uint32_t(t >> (kFrac - 8)) & 255;
+        s += ds;
+        t += dt;
+        return weighted(columns(pairAt(p), pairAt(p + stride), fy), fx);
+    };
+    std::uint8_t* d = dst + std::size_t(k0) * 4;
+    int k = k0;
+    for (; k + 1 < k1; k += 2, d += 8) {
+        PxPair a = next();
+        PxPair b = next();
+        blendTwo(d, fade<FullAlpha>(finishTwo(a, b), alpha256));
+    }
+    if (k < k1) {
+        PxPair last = finishTwo(next(), PxPair{});
+        blend(d, fade<FullAlpha>(Px(__builtin_shufflevector(last, last, 0, 1, 2, 3)), alpha256));
+    }
+}
+
+// A row that lands exactly on texels, one to one: no filtering at all, and runs of opaque
+// texels at full alpha are plain copies.
+template <bool FullAlpha>
+void copySpan(std::uint8_t* dst, const std::uint8_t* src, int n, std::uint16_t alpha256) {
+    for (int k = 0; k < n;) {
+        if (FullAlpha) {
+            int run = k;
+            while (run < n && src[std::size_t(run) * 4 + 3] == 255) ++run;
+            if (run > k) {
+                std::memcpy(dst + std::size_t(k) * 4, src + std::size_t(k) * 4,
+                            std::size_t(run - k) * 4);
+                k = run;
+                continue;
+            }
+        }
+        blend(dst + std::size_t(k) * 4,
+              fade<FullAlpha>(pixelAt(src + std::size_t(k) * 4), alpha256));
+        ++k;
+    }
+}
+
+template <bool FullAlpha>
+void drawRow(std::uint8_t* dst, const Source& src, const RowWalk& w, int n,
+             std::uint16_t alpha256) {
+    const std::int64_t fracMask = (kOne - 1) & ~((kOne >> 8) - 1);
+    if (w.ds == kOne && w.dt == 0 && (w.s & fracMask) == 0 && (w.t & fracMask) == 0) {
+        std::int64_t j = w.t >> kFrac, i0 = w.s >> kFrac;
+        if (j < 0 || j >= src.height) return;
+        std::int64_t k0 = std::max<std::int64_t>(0, -i0);
+        std::int64_t k1 = std::min<std::int64_t>(n, src.width - i0);
+        if (k0 >= k1) return;
+        copySpan<FullAlpha>(dst + k0 * 4,
+                            src.px + std::size_t(j) * src.stride + std::size_t(i0 + k0) * 4,
+                            int(k1 - k0), alpha256);
+        return;
+    }
+    // The four taps are inside when 0 <= S < width-1 and 0 <= T < height-1. Both are linear
+    // in k, so checking the two ends of a span proves every pixel between them.
+    const std::int64_t sMax = std::int64_t(src.width - 1) << kFrac;
+    const std::int64_t tMax = std::int64_t(src.height - 1) << kFrac;
+    auto inside = [&](int k) {
+        std::int64_t s = w.sAt(k), t = w.tAt(k);
+        return s >= 0 && s < sMax && t >= 0 && t < tMax;
+    };
+    double lo = 0, hi = n;
+    const double unit = double(kOne);
+    narrow(lo, hi, double(w.s) / unit, double(w.ds) / unit, 0, src.width - 1);
+    narrow(lo, hi, double(w.t) / unit, double(w.dt) / unit, 0, src.height - 1);
+    int k0 = 0, k1 = 0;
+    if (lo < hi) {
+        k0 = std::clamp(int(std::ceil(lo)), 0, n);
+        k1 = std::clamp(int(std::ceil(hi)), k0, n);
+        while (k0 < k1 && !inside(k0)) ++k0;
+        while (k1 > k0 && !inside(k1 - 1)) --k1;
+    }
+    if (k0 == k1) {
+        edgeSpan<FullAlpha>(dst, src, w, 0, n, alpha256);
+        return;
+    }
+    edgeSpan<FullAlpha>(dst, src, w, 0, k0, alpha256);
+    innerSpan<FullAlpha>(dst, src, w, k0, k1, alpha256);
+    edgeSpan<FullAlpha>(dst, src, w, k1, n, alpha256);
+}
+
+bool finite(const Matrix& m) {
+    return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
+           std::isfinite(m.tx) && std::isfinite(m.ty);
+}
+
+// Draws a raster whose texel space maps to frame pixels by `toFrame`.
+template <bool FullAlpha>
+void drawRaster(const Source& src, const Matrix& toFrame, const Matrix& toSource,
+                std::uint16_t alpha256, Raster& out) {
+    // Bilinear taps outside the raster are transparent, so coverage fades out over half a
+    // texel beyond each edge.
+    Rect box = toFrame.mapRect({-0.5, -0.5, src.width + 1.0, src.height + 1.0});
+    if (!(box.right() > 0 && box.x < out.width && box.bottom() > 0 && box.y < out.height)) return;
+    const int x0 = int(std::max(0.0, std::floor(box.x)));
+    const int x1 = int(std::min(double(out.width), std::ceil(box.right())));
+    const int y0 = int(std::max(0.0, std::floor(box.y)));
+    const int y1 = int(std::min(double(out.height), std::ceil(box.bottom())));
+    const std::size_t outStride = std::size_t(out.width) * 4;
+    const std::int64_t ds = std::llround(toSource.a * double(kOne));
+    const std::int64_t dt = std::llround(toSource.b * double(kOne));
+
+    for (int y = y0; y < y1; ++y) {
+        const double yc = y + 0.5;
+        // Sample position at the centre of pixel x, less half a texel: base + step * x. The
+        // extra half of a 256th makes the 8-bit filter weights round rather than truncate.
+        const double sBase = toSource.a * 0.5 + toSource.c * yc + toSource.tx - 0.5 + kWeightHalf;
+        const double tBase = toSource.b * 0.5 + toSource.d * yc + toSource.ty - 0.5 + kWeightHalf;
+        double lo = x0, hi = x1;
+        narrow(lo, hi, sBase, toSource.a, -1, src.width);
+        narrow(lo, hi, tBase, toSource.b, -1, src.height);
+        if (!(lo < hi)) continue;
+        // One pixel of slack on each side: the edge sampler reads nothing it should not.
+        const int xa = std::max(x0, int(std::floor(lo)) - 1);
+        const int xb = std::min(x1, int(std::ceil(hi)) + 1);
+        if (xa >= xb) continue;
+        RowWalk w{std::llround((sBase + toSource.a * xa) * double(kOne)),
+                  std::llround((tBase + toSource.b * xa) * double(kOne)), ds, dt};
+        drawRow<FullAlpha>(out.rgba.data() + std::size_t(y) * outStride + std::size_t(xa) * 4, src,
+                           w, xb - xa, alpha256);
+    }
+}
+
+std::uint32_t premultiplied(std::uint32_t rgba) {
+    std::uint32_t r = rgba >> 24, g = (rgba >> 16) & 255, b = (rgba >> 8) & 255, a = rgba & 255;
+    auto mul = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+    return mul(r) | mul(g) << 8 | mul(b) << 16 | a << 24;
+}
+
+}  // namespace
+
+void renderFrame(const DrawList& list, double scale, Raster& out, std::uint32_t backgroundRGBA) {
+    if (!(scale > 0) || !(kStageWidth * scale < kMaxFrameSide + 0.5))
+        throw std::invalid_argument("renderFrame: unusable scale " + std::to_string(scale));
+    const int width = int(std::lround(kStageWidth * scale));
+    const int height = int(std::lround(kStageHeight * scale));
+    if (width < 1 || height < 1)
+        throw std::invalid_argument("renderFrame: scale " + std::to_string(scale) +
+                                    " gives an empty frame");
+
+    out.width = width;
+    out.height = height;
+    out.rgba.resize(std::size_t(width) * std::size_t(height) * 4);
+    const std::uint32_t bg = premultiplied(backgroundRGBA);
+    std::uint8_t* const pixels = out.rgba.data();
+    const std::size_t rowBytes = std::size_t(width) * 4;
+    for (std::size_t i = 0; i < rowBytes; i += 4) std::memcpy(pixels + i, &bg, 4);
+    for (int y = 1; y < height; ++y) std::memcpy(pixels + y * rowBytes, pixels, rowBytes);
+
+    // The stage is stretched over the whole frame, even where rounding made it uneven.
+    const Matrix toPixels{double(width) / kStageWidth, 0, 0, double(height) / kStageHeight, 0, 0};
+    const int density = scale > 1 ? 2 : 1;
+
+    for (const DrawItem& item : list) {
+        if (!item.image || !(item.alpha > 0)) continue;
+        const auto alpha256 = std::uint16_t(std::lround(std::min(item.alpha, 1.0) * 256));
+        if (alpha256 == 0) continue;
+        if (!finite(item.transform) || item.transform.determinant() == 0) continue;
+        const Rect& bounds = item.image->bounds;
+        if (!(bounds.width > 0 && bounds.height > 0) || !std::isfinite(bounds.x) ||
+            !std::isfinite(bounds.y) || !std::isfinite(bounds.width) ||
+            !std::isfinite(bounds.height))
+            continue;
+        // A picture packaged without a 2x raster is still drawn, from its 1x one.
+        const Raster* chosen = &item.image->raster(density);
+        if (chosen->rgba.empty() && density != 1) chosen = &item.image->raster(1);
+        const Raster& raster = *chosen;
+        if (raster.width <= 0 || raster.height <= 0 ||
+            raster.rgba.size() != std::size_t(raster.width) * std::size_t(raster.height) * 4)
+            continue;
+
+        // The raster covers the bounds exactly, whatever density the library handed back.
+        const Matrix fromTexels{bounds.width / raster.width,   0,        0,
+                                bounds.height / raster.height, bounds.x, bounds.y};
+        const Matrix toFrame = toPixels * item.transform * fromTexels;
+        if (!finite(toFrame) || toFrame.determinant() == 0) continue;
+        const Matrix toSource = toFrame.inverted();
+        if (!finite(toSource) || std::abs(toSource.a) > kMaxStep ||
+            std::abs(toSource.b) > kMaxStep || std::abs(toSource.c) > kMaxStep ||
+            std::abs(toSource.d) > kMaxStep)
+            continue;
+
+        const Source src{raster.rgba.data(), raster.width, raster.height,
+                         std::size_t(raster.width) * 4};
+        if (alpha256 == 256)
+            drawRaster<true>(src, toFrame, toSource, alpha256, out);
+        else
+            drawRaster<false>(src, toFrame, toSource, alpha256, out);
+    }
+}
+
+}  // namespace rt

@@ -1,0 +1,22 @@
+#pragma once
+// The reference renderer: turns a frame's draw list into premultiplied RGBA pixels in memory.
+// Headless runs, replays and screenshots show what it draws, and the render tests hold it to
+// reference images, so its output is deterministic for a given list and scale.
+
+#include <cstdint>
+
+#include "runtime/display/DrawList.hpp"
+#include "runtime/loading/Library.hpp"
+
+namespace rt {
+
+// Paints `list` in order over a background into `out`, which becomes round(800*scale) x
+// round(480*scale) pixels showing the whole stage. Pictures use their 2x raster when
+// scale > 1 (their 1x raster when they have no 2x one) and their 1x raster otherwise, sampled
+// bilinearly; rasters must be premultiplied. `backgroundRGBA` is 0xRRGGBBAA with straight
+// alpha. Items without a picture or raster, with alpha 0 or with a singular transform draw
+// nothing. Throws std::invalid_argument unless scale is a finite number giving a frame of
+// 1 to 16384 pixels a side; a picture that cannot be decoded throws the library's error.
+void renderFrame(const DrawList& list, double scale, Raster& out, std::uint32_t backgroundRGBA);
+
+}  // namespace rt
