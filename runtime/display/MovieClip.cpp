@@ -8,20 +8,35 @@
 
 namespace rt {
 
+namespace {
+void place(DisplayObject& o, const Placement& p) {
+    o.setName(p.name);
+    o.setX(p.x);
+    o.setY(p.y);
+    o.setScaleX(p.scaleX);
+    o.setScaleY(p.scaleY);
+    o.setRotation(p.rotation);
+    o.setAlpha(p.alpha);
+}
+}  // namespace
+
 MovieClip::MovieClip() {
     if (Runtime* r = Runtime::current()) {
-        auto [lib, index] = r->symbols().takePending();
-        if (lib) adopt(std::move(lib), index);
+        SymbolTable::Pending p = r->symbols().takePending();
+        if (p.library) adopt(std::move(p.library), p.index);
+        if (p.placement) place(*this, *p.placement);
     }
 }
 
 MovieClip::MovieClip(const std::string& symbolName) {
     Runtime* r = Runtime::current();
     if (!r) throw ArgumentError("no runtime to find symbol " + symbolName);
-    r->symbols().takePending();  // an explicit name wins over what a factory was asked for
+    // An explicit name wins over the symbol a factory was asked for; the placement still holds.
+    SymbolTable::Pending p = r->symbols().takePending();
     auto [lib, index] = r->symbols().find(symbolName);
     if (!lib) throw ArgumentError("unknown symbol " + symbolName);
     adopt(std::move(lib), index);
+    if (p.placement) place(*this, *p.placement);
 }
 
 MovieClip::MovieClip(std::shared_ptr<const Library> library, int symbolIndex) {
@@ -135,18 +150,14 @@ void MovieClip::applyFrameContent(const FrameDef& fd) {
             if (p.kind == Placement::Kind::Picture)
                 obj = make<Picture>(library_, int(p.ref));
             else if (rt)
-                obj = rt->symbols().instantiate(library_, int(p.ref));
+                obj = rt->symbols().instantiate(library_, int(p.ref), &p);
             else
                 obj = make<MovieClip>(library_, int(p.ref));
-            obj->setName(p.name);
         }
         if (fresh || !tc->applied || !tc->applied->samePlace(p)) {
-            obj->setX(p.x);
-            obj->setY(p.y);
-            obj->setScaleX(p.scaleX);
-            obj->setScaleY(p.scaleY);
-            obj->setRotation(p.rotation);
-            obj->setAlpha(p.alpha);
+            std::string name = obj->name();
+            place(*obj, p);
+            if (!fresh) obj->setName(name);  // later keys move a child; they do not rename it
         }
         if (fresh) {
             if (tc != timeline_.end()) timeline_.erase(tc);

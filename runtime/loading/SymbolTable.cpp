@@ -24,7 +24,8 @@ void SymbolTable::registerClass(const std::string& className, Factory factory) {
     classes_[className] = std::move(factory);
 }
 
-std::shared_ptr<DisplayObject> SymbolTable::instantiate(const std::shared_ptr<const Library>& library, int index) {
+std::shared_ptr<DisplayObject> SymbolTable::instantiate(const std::shared_ptr<const Library>& library, int index,
+                                                       const Placement* placement) {
     if (!library || index < 0 || index >= int(library->symbols.size()))
         throw ArgumentError("no such symbol to create");
     const SymbolDef& def = library->symbols[index];
@@ -32,7 +33,7 @@ std::shared_ptr<DisplayObject> SymbolTable::instantiate(const std::shared_ptr<co
     if (!def.className.empty()) {
         auto it = classes_.find(def.className);
         if (it == classes_.end()) throw ArgumentError("class " + def.className + " of symbol " + def.name + " is not registered");
-        Found saved = std::exchange(pending_, Found{library, index});
+        Pending saved = std::exchange(pending_, Pending{library, index, placement});
         std::shared_ptr<DisplayObject> obj;
         try {
             obj = it->second();

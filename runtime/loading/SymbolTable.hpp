@@ -32,8 +32,11 @@ public:
     }
     bool hasClass(const std::string& className) const { return classes_.count(className) != 0; }
 
-    // Creates an instance of a symbol: its bound class, or a plain clip or button.
-    std::shared_ptr<DisplayObject> instantiate(const std::shared_ptr<const Library>& library, int symbolIndex);
+    // Creates an instance of a symbol: its bound class, or a plain clip or button. With a
+    // placement, the object is placed before its class's constructor body runs, as an editor
+    // instance is.
+    std::shared_ptr<DisplayObject> instantiate(const std::shared_ptr<const Library>& library, int symbolIndex,
+                                               const Placement* placement = nullptr);
     std::shared_ptr<DisplayObject> instantiate(const std::string& symbolName);
     // Creates a symbol and checks that it is of the class the caller expects.
     template <class T>
@@ -43,13 +46,18 @@ public:
         return obj;
     }
 
-    // The symbol a bound class's constructor is being run for (taken once).
-    Found takePending() { return std::exchange(pending_, Found{}); }
+    // The symbol a bound class's constructor is being run for, and its placement (taken once).
+    struct Pending {
+        std::shared_ptr<const Library> library;
+        int index = -1;
+        const Placement* placement = nullptr;
+    };
+    Pending takePending() { return std::exchange(pending_, Pending{}); }
 
 private:
     std::vector<std::shared_ptr<const Library>> libraries_;
     std::map<std::string, Factory> classes_;
-    Found pending_;
+    Pending pending_;
 };
 
 }  // namespace rt

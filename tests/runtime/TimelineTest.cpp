@@ -78,6 +78,22 @@ TEST_F(TimelineTest, FrameScriptsRunOnEnteringAndLoopingWrapsToOne) {
     EXPECT_EQ(clip->currentFrame(), 3);
 }
 
+struct Placed : MovieClip {
+    Point seenAtConstruction{x(), y()};
+    std::string nameAtConstruction = name();
+};
+
+TEST_F(TimelineTest, ABoundClassSeesItsEditorPlacementInItsConstructor) {
+    world.runtime.symbols().registerClass<Placed>("Placed");
+    lib.sym(lib.lib->symbolIndex("Star")).className = "Placed";
+    auto clip = make<MovieClip>(l, anim);
+    clip->gotoAndStop(2);
+    auto star = std::dynamic_pointer_cast<Placed>(clip->getChildByName("star"));
+    ASSERT_NE(star, nullptr);
+    EXPECT_EQ(star->seenAtConstruction, (Point{10, 0}));
+    EXPECT_EQ(star->nameAtConstruction, "star");
+}
+
 TEST_F(TimelineTest, ClipsOffTheStageDoNotAdvance) {
     auto clip = make<MovieClip>(l, anim);
     world.runtime.advanceFrames(3);
