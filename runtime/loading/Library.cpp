@@ -1,9 +1,11 @@
 #include "runtime/loading/Library.hpp"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "runtime/loading/Package.hpp"
 
@@ -43,6 +45,70 @@ std::shared_ptr<Raster> decodePng(const ImageDef& image, const std::vector<std::
     return out;
 }
 
+std::uint32_t oggCrc(const std::uint8_t* p, std::size_t n, std::size_t crcAt) {
+    static const auto table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t r = i << 24;
+            for (int j = 0; j < 8; ++j) r = (r << 1) ^ (r & 0x80000000u ? 0x04c11db7u : 0);
+            t[i] = r;
+        }
+        return t;
+    }();
+    std::uint32_t crc = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint8_t byte = i >= crcAt && i < crcAt + 4 ? 0 : p[i];
+        crc = (crc << 8) ^ table[((crc >> 24) ^ byte) & 0xff];
+    }
+    return crc;
+}
+
+std::uint32_t le32(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
+
+// Checks every Ogg page (structure and CRC, which the decoder skips) and the lengths in the
+// Vorbis comment header, which the decoder would allocate from unchecked.
+void checkOggStream(const std::vector<std::uint8_t>& ogg, const std::string& name) {
+    auto fail = [&](const std::string& what) { throw PackageError("sound " + name + ": " + what); };
+    std::vector<std::uint8_t> packet;
+    int packets = 0;
+    std::size_t pos = 0;
+    while (pos < ogg.size()) {
+        const std::uint8_t* page = ogg.data() + pos;
+        std::size_t left = ogg.size() - pos;
+        if (left < 27 || std::memcmp(page, "OggS", 4) != 0 || page[4] != 0)
+            fail(pos == 0 ? "not an Ogg Vorbis stream" : "damaged Ogg page at byte " + std::to_string(pos));
+        std::size_t segments = page[26], size = 27 + segments;
+        if (left < size) fail("truncated Ogg page at byte " + std::to_string(pos));
+        for (std::size_t i = 0; i < segments; ++i) size += page[27 + i];
+        if (left < size) fail("truncated Ogg page at byte " + std::to_string(pos));
+        if (oggCrc(page, size, 22) != le32(page + 22)) fail("damaged Ogg page at byte " + std::to_string(pos));
+        // The first two packets: identification, then the comments checked below.
+        for (std::size_t i = 0, body = 27 + segments; i < segments && packets < 2; body += page[27 + i], ++i) {
+            packet.insert(packet.end(), page + body, page + body + page[27 + i]);
+            if (page[27 + i] == 255) continue;
+            if (++packets == 2) {
+                std::size_t at = 7, n = packet.size();
+                auto field = [&] {
+                    if (n - std::min(at, n) < 4) fail("damaged Vorbis comment header");
+                    std::uint32_t v = le32(packet.data() + at);
+                    at += 4;
+                    return v;
+                };
+                if (n < 7 || packet[0] != 3 || std::memcmp(packet.data() + 1, "vorbis", 6) != 0) fail("not an Ogg Vorbis stream");
+                if ((at += field()) > n) fail("damaged Vorbis comment header");
+                for (std::uint32_t c = 0, count = field(); c < count; ++c)
+                    if ((at += field()) > n) fail("damaged Vorbis comment header");
+            }
+            packet.clear();
+        }
+        pos += size;
+        if (pos == ogg.size() && !(page[5] & 4)) fail("truncated Ogg stream (its last page is missing)");
+    }
+    if (packets < 2) fail("not an Ogg Vorbis stream");
+}
+
 }  // namespace
 
 const Raster& ImageDef::raster(int density) const {
@@ -61,6 +127,10 @@ std::uint8_t ImageDef::alphaAt(double x, double y) const {
 
 void SoundDef::decode(std::size_t maxFrames) const {
     if (ogg.empty() || ogg.size() > std::size_t(INT_MAX)) throw PackageError("sound " + name + ": not an Ogg Vorbis stream");
+    checkOggStream(ogg, name);
+    // Some malformed streams make the decoder leak its scratch memory when it gives up; a
+    // buffer of our own would avoid that, but the decoder trusts sizes from the stream when
+    // carving one, which is worse.
     int error = 0;
     stb_vorbis* v = stb_vorbis_open_memory(ogg.data(), int(ogg.size()), &error, nullptr);
     if (!v) throw PackageError("sound " + name + ": not an Ogg Vorbis stream");
@@ -72,7 +142,7 @@ void SoundDef::decode(std::size_t maxFrames) const {
         throw PackageError("sound " + name + ": " + std::to_string(info.channels) + " channels, expected 1 or 2");
 
     auto pcmOut = std::make_shared<std::vector<std::int16_t>>();
-    // The stated length is only a hint: it comes from the last page and may be forged.
+    // The length stated by the last page; it may be forged, so it only sizes the buffer.
     std::size_t hint = stb_vorbis_stream_length_in_samples(v);
     pcmOut->reserve(std::min(hint, maxFrames) * 2);
     std::int16_t buffer[4096 * 2];
@@ -85,6 +155,10 @@ void SoundDef::decode(std::size_t maxFrames) const {
                                  std::to_string(int(kMaxSoundSeconds)) + " s in all)");
         pcmOut->insert(pcmOut->end(), buffer, buffer + std::size_t(got) * 2);
     }
+    // A cut or damaged stream decodes without complaint, only shorter than its last page says.
+    if (pcmOut->size() / 2 != hint)
+        throw PackageError("sound " + name + ": damaged Ogg stream (" + std::to_string(pcmOut->size() / 2) + " of " +
+                           std::to_string(hint) + " frames decode)");
     decoded = std::move(pcmOut);
 }
 

@@ -126,6 +126,29 @@ TEST(PackageCorruption, byteFaultsAreRejectedWithTheirMessage) {
     }
 }
 
+std::size_t lastOggPage(const Bytes& ogg) {
+    std::string text(ogg.begin(), ogg.end());
+    return text.rfind("OggS");
+}
+
+// The stream with the comment header's vendor length replaced and its page CRC redone, so
+// that only the length is wrong. The comment packet starts the second page.
+Bytes withVendorLength(Bytes ogg, std::uint32_t length) {
+    std::string text(ogg.begin(), ogg.end());
+    std::size_t page = text.find("OggS", 4), segments = ogg[page + 26], body = page + 27 + segments;
+    putU32(ogg, body + 7, length);
+    std::size_t size = 27 + segments;
+    for (std::size_t i = 0; i < segments; ++i) size += ogg[page + 27 + i];
+    putU32(ogg, page + 22, 0);
+    std::uint32_t crc = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        crc ^= std::uint32_t(ogg[page + i]) << 24;
+        for (int b = 0; b < 8; ++b) crc = crc & 0x80000000u ? (crc << 1) ^ 0x04c11db7u : crc << 1;
+    }
+    putU32(ogg, page + 22, crc);
+    return ogg;
+}
+
 // Faults a writer could produce from a bad library: refs, names, frames, blobs.
 TEST(PackageCorruption, contentFaultsAreRejectedWithTheirMessage) {
     struct Case {
@@ -161,12 +184,21 @@ TEST(PackageCorruption, contentFaultsAreRejectedWithTheirMessage) {
         {"garbage instead of Ogg", [](rt::Library& l) { l.sounds[0].ogg = {'O', 'g', 'g', 'S', 0, 0}; }, "sound Beep: not an Ogg Vorbis stream"},
         {"empty Ogg", [](rt::Library& l) { l.sounds[1].ogg.clear(); }, "sound Chord: not an Ogg Vorbis stream"},
         {"Ogg at 22050 Hz", [](rt::Library& l) { l.sounds[1].ogg = testogg::tone(22050, 1, 2205); }, "sound Chord: 22050 Hz, expected 44100 Hz"},
+        {"Ogg cut short", [](rt::Library& l) { l.sounds[0].ogg.resize(l.sounds[0].ogg.size() - 20); },
+         "sound Beep: truncated Ogg page at byte "},
+        {"Ogg without its last page", [](rt::Library& l) { l.sounds[0].ogg.resize(lastOggPage(l.sounds[0].ogg)); },
+         "sound Beep: truncated Ogg stream (its last page is missing)"},
+        {"Ogg page damaged", [](rt::Library& l) { l.sounds[0].ogg.back() ^= 0x10; },
+         "sound Beep: damaged Ogg page at byte "},
+        {"Ogg comment longer than its packet", [](rt::Library& l) { l.sounds[0].ogg = withVendorLength(l.sounds[0].ogg, 0x7ffffff0); },
+         "sound Beep: damaged Vorbis comment header"},
         {"Ogg with 3 channels", [](rt::Library& l) { l.sounds[0].ogg = testogg::tone(44100, 3, 2205); }, "sound Beep: 3 channels, expected 1 or 2"},
     };
     for (const Case& c : cases) {
         rt::Library lib = sample::library();
         c.corrupt(lib);
-        EXPECT_EQ(readError(rt::writePackage(lib)), "fixture.tdm: " + c.message) << c.what;
+        std::string error = readError(rt::writePackage(lib));
+        EXPECT_TRUE(error.starts_with("fixture.tdm: " + c.message)) << c.what << "\n  got: " << error;
     }
 }
 
