@@ -188,10 +188,11 @@ void innerSpan(std::uint8_t* dst, const Source& src, const RowWalk& w, int k0, i
                std::uint16_t alpha256) {
     std::int64_t s = w.sAt(k0), t = w.tAt(k0);
     const std::int64_t ds = w.ds, dt = w.dt;
+    // Locals, not members: the stores below may alias anything a reference points to.
     const std::size_t stride = src.stride;
+    const std::uint8_t* const px = src.px;
     auto next = [&] {
-        const std::uint8_t* p =
-            src.px + std::size_t(t >> kFrac) * stride + std::size_t(s >> kFrac) * 4;
+        const std::uint8_t* p = px + std::size_t(t >> kFrac) * stride + std::size_t(s >> kFrac) * 4;
         const std::uint32_t fx = std::uint32_t(s >> (kFrac - 8)) & 255;
         const std::uint32_t fy = std::uint32_t(t >> (kFrac - 8)) & 255;
         s += ds;
