@@ -122,6 +122,7 @@ void Runtime::advanceTimelines(DisplayObject& o) {
 }
 
 void Runtime::tick() {
+    for (auto& task : clock_.takeFrameTasks()) guard(task);
     // Timelines first (frame scripts run), then the frame tick to every listener.
     advanceTimelines(*stage_);
     Event tick(events::ENTER_FRAME);

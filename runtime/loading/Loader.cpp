@@ -62,7 +62,7 @@ void Loader::load(const URLRequest& request, const LoaderContext&) {
     info_->url_ = path.empty() ? request.url : fileAddress(path);
     std::weak_ptr<DisplayObject> self = weak_from_this();
     std::string name = request.url;
-    r.clock().defer([self, name] {
+    r.clock().atNextFrame([self, name] {
         if (auto me = std::static_pointer_cast<Loader>(self.lock())) me->run(name);
     });
 }

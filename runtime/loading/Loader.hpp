@@ -55,7 +55,7 @@ public:
     Loader();
     const std::shared_ptr<LoaderInfo>& contentLoaderInfo() const { return info_; }
     std::shared_ptr<DisplayObject> content() const { return info_ ? info_->content() : nullptr; }
-    // Starts loading; everything happens after the current handler returns.
+    // Starts loading; it happens at the next frame tick, after what is on show has been drawn.
     void load(const URLRequest& request, const LoaderContext& context = {});
 
 private:

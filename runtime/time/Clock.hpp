@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <queue>
+#include <utility>
 #include <vector>
 
 #include "runtime/time/Time.hpp"
@@ -22,6 +23,10 @@ public:
     void scheduleTimer(Time due, std::shared_ptr<Timer> timer, unsigned generation);
     // Work to run after the current handler returns, at the current time, in call order.
     void defer(std::function<void()> task) { deferred_.push_back(std::move(task)); }
+    // Work to run at the start of the next frame tick, so that what is on show now is drawn
+    // first (loading a module takes at least one frame).
+    void atNextFrame(std::function<void()> task) { frameTasks_.push_back(std::move(task)); }
+    std::vector<std::function<void()>> takeFrameTasks() { return std::exchange(frameTasks_, {}); }
 
     // What is due next: the earliest of a frame, a timer and `soundEnd`.
     struct Due {
@@ -52,7 +57,7 @@ private:
     std::int64_t frames_ = 0;
     std::uint64_t seq_ = 0;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> timers_;
-    std::vector<std::function<void()>> deferred_;
+    std::vector<std::function<void()>> deferred_, frameTasks_;
 };
 
 }  // namespace rt

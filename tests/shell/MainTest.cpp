@@ -48,7 +48,7 @@ TEST_F(MainTest, StartsAdsThenFrameOneTracesAndLoadsIntoMov1) {
     EXPECT_EQ(platform.lines().size(), 2u);  // ad init, banner: at construction
     EXPECT_EQ(main->getChildIndex(*main->game), 1);  // above mov1
     EXPECT_EQ(main->getChildIndex(*main->mov1), 0);
-    runtime.advanceFrames(1);
+    runtime.advanceFrames(2);  // frame 1 runs its script; the load follows a frame later
     std::vector<std::string> lines = platform.lines();
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0].rfind("ad init ", 0), 0u);
