@@ -2,8 +2,7 @@
 // memory an empty clip takes.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <new>
+#include <malloc.h>
 
 #include "runtime/display/MovieClip.hpp"
 #include "runtime/display/Picture.hpp"
@@ -12,9 +11,8 @@
 
 namespace {
 
-// Counts the bytes allocated while a benchmark measures memory.
-std::size_t g_allocated = 0;
-bool g_counting = false;
+// Bytes the allocator hands out, for the memory figure.
+std::size_t heapInUse() { return mallinfo2().uordblks; }
 
 struct Counter : rt::Receiver {
     long n = 0;
@@ -87,21 +85,11 @@ void BM_EmptyClipMemory(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<std::shared_ptr<rt::MovieClip>> clips;
         clips.reserve(1000);
-        g_allocated = 0;
-        g_counting = true;
+        std::size_t before = heapInUse();
         for (int i = 0; i < 1000; ++i) clips.push_back(rt::make<rt::MovieClip>());
-        g_counting = false;
-        state.counters["bytes_per_clip"] = double(g_allocated) / 1000.0;
+        state.counters["bytes_per_clip"] = double(heapInUse() - before) / 1000.0;
     }
 }
 BENCHMARK(BM_EmptyClipMemory)->Iterations(3);
 
 }  // namespace
-
-void* operator new(std::size_t n) {
-    if (g_counting) g_allocated += n;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
