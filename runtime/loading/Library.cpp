@@ -113,6 +113,7 @@ void checkOggStream(const std::vector<std::uint8_t>& ogg, const std::string& nam
 
 const Raster& ImageDef::raster(int density) const {
     bool hi = density >= 2;
+    if (hi && !decoded2x && png2x.empty()) return raster(1);  // a picture made at one density only
     std::shared_ptr<Raster>& slot = hi ? decoded2x : decoded1x;
     if (!slot) slot = decodePng(*this, hi ? png2x : png1x, hi ? 2 : 1);
     return *slot;
