@@ -1,0 +1,77 @@
+#include "backends/sdl/AudioOut.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "backends/sdl/AudioQueue.hpp"
+#include "runtime/time/Time.hpp"
+
+namespace sdl {
+
+namespace {
+constexpr std::size_t kBytesPerFrame = 4;
+// Rendering more than this at once only happens after a long stall; it is dropped anyway.
+constexpr std::int64_t kMaxRender = rt::kSampleRate;
+}  // namespace
+
+AudioOut::~AudioOut() {
+    if (device_) SDL_CloseAudioDevice(device_);
+    if (ownsSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool AudioOut::open(std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    ownsSubsystem_ = true;
+    SDL_AudioSpec want{}, have{};
+    want.freq = rt::kSampleRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = nullptr;  // queued from the main thread
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (!device_) {
+        error = SDL_GetError();
+        return false;
+    }
+    QueueMarks marks;
+    std::vector<std::int16_t> silence(marks.target * 2, 0);
+    queue(silence.data(), marks.target);
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+}
+
+void AudioOut::queue(const std::int16_t* frames, std::size_t count) {
+    if (count) SDL_QueueAudio(device_, frames, Uint32(count * kBytesPerFrame));
+}
+
+void AudioOut::pump(rt::Mixer& mixer, std::int64_t clockSample) {
+    std::int64_t due = clockSample - mixer.renderPosition();
+    if (!device_ || due <= 0) return;
+    // After a stall, skip what could never be heard in time instead of rendering it.
+    while (due > kMaxRender) {
+        buffer_.resize(std::size_t(kMaxRender) * 2);
+        mixer.render(buffer_.data(), std::size_t(kMaxRender));
+        due -= kMaxRender;
+    }
+    std::size_t fresh = std::size_t(due);
+    buffer_.resize(fresh * 2);
+    mixer.render(buffer_.data(), fresh);
+    std::size_t queued = SDL_GetQueuedAudioSize(device_) / kBytesPerFrame;
+    QueuePlan plan = planQueue(queued, fresh);
+    if (plan.clearQueue) SDL_ClearQueuedAudio(device_);
+    if (plan.silence) {
+        std::vector<std::int16_t> silence(plan.silence * 2, 0);
+        queue(silence.data(), plan.silence);
+    }
+    queue(buffer_.data() + plan.skip * 2, fresh - plan.skip);
+}
+
+void AudioOut::setPaused(bool paused) {
+    if (device_) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+}
+
+}  // namespace sdl

@@ -1,0 +1,25 @@
+#pragma once
+// How much of the runtime's mixed sound to hand to the device queue. The mixer renders up to
+// the runtime's clock; the queue in front of the device is kept between a low and a high
+// mark, so sound lags the game by a steady few tens of milliseconds.
+
+#include <cstddef>
+
+namespace sdl {
+
+struct QueuePlan {
+    std::size_t silence = 0;  // frames of silence to queue first (the queue ran dry)
+    bool clearQueue = false;  // the device fell behind: drop what is queued
+    std::size_t skip = 0;     // of the new frames, how many to drop from the front
+};
+
+struct QueueMarks {
+    std::size_t low = 882;      // 20 ms at 44100 Hz
+    std::size_t target = 2646;  // 60 ms
+    std::size_t high = 6615;    // 150 ms
+};
+
+// The plan for `fresh` newly rendered frames with `queued` frames still in the device queue.
+QueuePlan planQueue(std::size_t queued, std::size_t fresh, const QueueMarks& marks = {});
+
+}  // namespace sdl

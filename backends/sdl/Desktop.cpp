@@ -1,0 +1,467 @@
+#include "backends/sdl/Desktop.hpp"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#include "Settings.hpp"
+#include "backends/sdl/AdPainter.hpp"
+#include "backends/sdl/AudioOut.hpp"
+#include "backends/sdl/DesktopPlatform.hpp"
+#include "backends/sdl/Keys.hpp"
+#include "backends/sdl/Layout.hpp"
+#include "backends/sdl/Session.hpp"
+#include "backends/sdl/StageRenderer.hpp"
+#include "backends/sdl/TextPainter.hpp"
+#include "runtime/Runtime.hpp"
+#include "runtime/events/Events.hpp"
+
+namespace sdl {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr SDL_Color kBars{24, 18, 14, 255};   // letterbox bars and the empty banner strip
+constexpr SDL_Color kStage{0, 0, 0, 255};     // under the game's pictures, as headless frames
+// After a stall (a debugger, a dragged window) the runtime skips ahead instead of racing
+// through every missed frame.
+constexpr int kMaxCatchUpFrames = 10;
+
+bool sameFrame(const rt::DrawList& a, const rt::DrawList& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const rt::Matrix &m = a[i].transform, &n = b[i].transform;
+        if (a[i].image != b[i].image || a[i].alpha != b[i].alpha || m.a != n.a || m.b != n.b || m.c != n.c ||
+            m.d != n.d || m.tx != n.tx || m.ty != n.ty)
+            return false;
+    }
+    return true;
+}
+
+struct SdlVideo {
+    bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    ~SdlVideo() {
+        if (ok) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        SDL_Quit();
+    }
+};
+
+struct WindowDeleter {
+    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+};
+struct RendererDeleter {
+    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+};
+
+class Desktop {
+public:
+    Desktop(const app::Options& options, const std::string& packageDir, void (*registerAll)(rt::SymbolTable&),
+            const std::string& shellPackage, const Probe& probe)
+        : options_(options), packageDir_(packageDir), registerAll_(registerAll), shellPackage_(shellPackage),
+          probe_(probe) {}
+
+    int run();
+
+private:
+    bool openFiles();
+    bool openWindow();
+    void writeLine(const std::string& line);
+
+    void handle(const SDL_Event& e);
+    void handleWindow(const SDL_WindowEvent& e);
+    void pointerAt(int windowX, int windowY);
+    void pressed(const SDL_MouseButtonEvent& e);
+    void released(const SDL_MouseButtonEvent& e);
+    void keyPressed(const SDL_KeyboardEvent& e);
+    void interstitialCame();
+    void interstitialWent();
+    void relayout();
+    void toggleFullscreen();
+    void minimise();
+    void restore();
+    void syncSystemPointer();
+    void present();
+    rt::Time appTime() const;
+    int msUntilNextWork() const;
+
+    const app::Options& options_;
+    std::string packageDir_;
+    void (*registerAll_)(rt::SymbolTable&);
+    std::string shellPackage_;
+    Probe probe_;
+
+    std::unique_ptr<SdlVideo> video_;  // first in, last out: SDL outlives everything below
+    std::ofstream recordFile_, traceFile_;
+    std::unique_ptr<SDL_Window, WindowDeleter> window_;
+    std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
+    std::unique_ptr<DesktopPlatform> platform_;
+    std::unique_ptr<rt::Runtime> runtime_;
+    std::unique_ptr<Session> session_;
+    std::unique_ptr<StageRenderer> stageRenderer_;
+    std::unique_ptr<TextPainter> text_;
+    std::unique_ptr<AdPainter> adPainter_;
+    AudioOut audio_;
+
+    Layout layout_;
+    double pixelsPerWindowUnit_ = 1;
+    rt::DrawList shown_;
+    bool dirty_ = true, done_ = false, minimised_ = false, presentedOnce_ = false;
+    std::optional<bool> cursorShown_;
+    bool pressOnClose_ = false;
+    SteadyClock::time_point start_, minimisedAt_;
+    SteadyClock::duration paused_{};
+};
+
+bool Desktop::openFiles() {
+    if (options_.record) {
+        recordFile_.open(*options_.record, std::ios::trunc);
+        if (!recordFile_) {
+            std::cerr << "turkey-dinner: cannot write the record file " << *options_.record << "\n";
+            return false;
+        }
+        recordFile_ << "# args: --seed " << options_.seed << "\n"
+                    << "# a desktop session of " << settings::kGameName << " " << settings::kVersion
+                    << "; replay it with: turkey-dinner --headless --seed " << options_.seed << " --script FILE\n";
+        recordFile_.flush();
+    }
+    if (options_.trace) {
+        traceFile_.open(*options_.trace, std::ios::trunc);
+        if (!traceFile_) {
+            std::cerr << "turkey-dinner: cannot write the trace file " << *options_.trace << "\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Desktop::openWindow() {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // A child's first tap on a window that is not focused yet must still reach the game.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    window_.reset(SDL_CreateWindow(settings::kGameName, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kStageWidth,
+                                   kStageHeight + kBannerUnits,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN));
+    if (!window_) {
+        std::cerr << "turkey-dinner: cannot open a window: " << SDL_GetError() << "\n";
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_.get(), kStageWidth / 4, (kStageHeight + kBannerUnits) / 4);
+    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+    if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+    if (!renderer_) {
+        std::cerr << "turkey-dinner: cannot draw in the window: " << SDL_GetError() << "\n";
+        return false;
+    }
+    stageRenderer_ = std::make_unique<StageRenderer>(renderer_.get(), std::cerr);
+    text_ = std::make_unique<TextPainter>(renderer_.get());
+    adPainter_ = std::make_unique<AdPainter>(renderer_.get(), *text_);
+    relayout();
+    return true;
+}
+
+void Desktop::writeLine(const std::string& line) {
+    if (options_.timestamps && runtime_)
+        std::cout << '[' << rt::formatNumber(std::floor(rt::toMs(runtime_->clock().now()))) << "] ";
+    std::cout << line << '\n';
+    std::cout.flush();
+}
+
+rt::Time Desktop::appTime() const {
+    auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now() - start_ - paused_).count();
+    return rt::Time(ns) * rt::kUnitsPerSecond / 1'000'000'000;
+}
+
+int Desktop::msUntilNextWork() const {
+    LocalAds& ads = platform_->localAds();
+    // The close button's ring animates: draw it at the frame rate.
+    if (ads.interstitialShown() && !ads.closeWorks()) return 1000 / rt::kFrameRate;
+    rt::Time wait = runtime_->clock().nextFrame() - appTime();
+    if (wait <= 0) return 0;
+    return int((wait + rt::kUnitsPerMs - 1) / rt::kUnitsPerMs);
+}
+
+void Desktop::relayout() {
+    int w = 0, h = 0, ww = 0, wh = 0;
+    SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
+    SDL_GetWindowSize(window_.get(), &ww, &wh);
+    Layout next = computeLayout(w, h);
+    // Each density has its own textures: drop the ones that will not be drawn any more.
+    if (next.density != layout_.density) stageRenderer_->forget();
+    layout_ = next;
+    pixelsPerWindowUnit_ = ww > 0 ? double(layout_.outputWidth) / ww : 1;
+    dirty_ = true;
+}
+
+void Desktop::toggleFullscreen() {
+    bool full = SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    relayout();
+}
+
+void Desktop::minimise() {
+    if (minimised_) return;
+    // The game stands still while nobody can see it, and its sound waits with it.
+    minimised_ = true;
+    minimisedAt_ = SteadyClock::now();
+    audio_.setPaused(true);
+}
+
+void Desktop::restore() {
+    if (!minimised_) return;
+    minimised_ = false;
+    paused_ += SteadyClock::now() - minimisedAt_;
+    audio_.setPaused(false);
+    dirty_ = true;
+}
+
+void Desktop::pointerAt(int windowX, int windowY) {
+    std::optional<rt::Point> p =
+        stagePointAt(layout_, windowX * pixelsPerWindowUnit_, windowY * pixelsPerWindowUnit_);
+    if (p)
+        session_->move(*p);
+    else
+        session_->leave();
+}
+
+void Desktop::pressed(const SDL_MouseButtonEvent& e) {
+    if (e.button != SDL_BUTTON_LEFT) return;
+    if (platform_->localAds().interstitialShown()) {
+        PixelRect c = closeButtonArea(layout_.outputWidth, layout_.outputHeight);
+        pressOnClose_ = c.contains(e.x * pixelsPerWindowUnit_, e.y * pixelsPerWindowUnit_);
+        return;
+    }
+    pointerAt(e.x, e.y);
+    if (session_->pointerOnStage()) session_->down();
+}
+
+void Desktop::released(const SDL_MouseButtonEvent& e) {
+    if (e.button != SDL_BUTTON_LEFT) return;
+    LocalAds& ads = platform_->localAds();
+    if (ads.interstitialShown()) {
+        PixelRect c = closeButtonArea(layout_.outputWidth, layout_.outputHeight);
+        bool onClose = c.contains(e.x * pixelsPerWindowUnit_, e.y * pixelsPerWindowUnit_);
+        // A tap anywhere else on the advertisement does nothing: it never opens anything.
+        if (pressOnClose_ && onClose && ads.close()) interstitialWent();
+        pressOnClose_ = false;
+        return;
+    }
+    pointerAt(e.x, e.y);
+    session_->up();
+}
+
+void Desktop::keyPressed(const SDL_KeyboardEvent& e) {
+    if (e.repeat) return;
+    SDL_Keycode key = e.keysym.sym;
+    if (isFullscreenToggle(key, e.keysym.mod)) return toggleFullscreen();
+    std::optional<unsigned> code = deviceKeyFor(key);
+    if (!code) return;
+    LocalAds& ads = platform_->localAds();
+    if (ads.interstitialShown()) {
+        // As on the device, Back closes an advertisement once it may be closed.
+        if (*code == rt::keys::BACK && ads.close()) interstitialWent();
+        return;
+    }
+    session_->key(*code);
+}
+
+void Desktop::interstitialCame() {
+    // The advertisement takes the whole window: for the game the pointer has left.
+    session_->leave();
+    pressOnClose_ = false;
+    dirty_ = true;
+}
+
+void Desktop::interstitialWent() {
+    dirty_ = true;
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    if (SDL_GetMouseFocus() == window_.get()) pointerAt(x, y);
+}
+
+void Desktop::handleWindow(const SDL_WindowEvent& e) {
+    switch (e.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+            relayout();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            dirty_ = true;
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            minimise();
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN:
+            restore();
+            break;
+        case SDL_WINDOWEVENT_LEAVE:
+            if (!platform_->localAds().interstitialShown()) session_->leave();
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            done_ = true;
+            break;
+        default:
+            break;
+    }
+}
+
+void Desktop::handle(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            done_ = true;  // the window was closed: the app ends, as the device would end it
+            break;
+        case SDL_WINDOWEVENT:
+            handleWindow(e.window);
+            break;
+        case SDL_MOUSEMOTION:
+            if (!platform_->localAds().interstitialShown()) pointerAt(e.motion.x, e.motion.y);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            pressed(e.button);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            released(e.button);
+            break;
+        case SDL_KEYDOWN:
+            keyPressed(e.key);
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            stageRenderer_->forget();
+            text_->forget();
+            dirty_ = true;
+            break;
+        default:
+            break;
+    }
+}
+
+void Desktop::syncSystemPointer() {
+    // Over an advertisement the game's own cursor is hidden under it: show the system's.
+    bool want = platform_->pointerVisible() || platform_->localAds().interstitialShown();
+    if (cursorShown_ == want) return;
+    cursorShown_ = want;
+    SDL_ShowCursor(want ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void Desktop::present() {
+    SDL_Renderer* r = renderer_.get();
+    LocalAds& ads = platform_->localAds();
+    SDL_SetRenderDrawColor(r, kBars.r, kBars.g, kBars.b, kBars.a);
+    SDL_RenderClear(r);
+    if (ads.interstitialShown()) {
+        adPainter_->drawInterstitial(layout_.outputWidth, layout_.outputHeight, ads.closeProgress());
+    } else {
+        SDL_SetRenderDrawColor(r, kStage.r, kStage.g, kStage.b, kStage.a);
+        SDL_Rect stage{layout_.stage.x, layout_.stage.y, layout_.stage.w, layout_.stage.h};
+        SDL_RenderFillRect(r, &stage);
+        stageRenderer_->draw(shown_, layout_);
+        if (ads.bannerShown()) adPainter_->drawBanner(layout_.banner);
+    }
+    SDL_RenderPresent(r);
+    dirty_ = false;
+    if (!presentedOnce_) {
+        presentedOnce_ = true;
+        if (probe_.onFirstFrame) probe_.onFirstFrame();
+    }
+}
+
+int Desktop::run() {
+    if (!openFiles()) return 2;
+    video_ = std::make_unique<SdlVideo>();
+    if (!video_->ok) {
+        std::cerr << "turkey-dinner: cannot open a window: " << SDL_GetError() << "\n";
+        return 1;
+    }
+    if (!openWindow()) return 1;
+
+    platform_ = std::make_unique<DesktopPlatform>([this](const std::string& line) { writeLine(line); },
+                                                  options_.trace ? &traceFile_ : nullptr, std::cerr, openWithSystem);
+    runtime_ = std::make_unique<rt::Runtime>(*platform_, rt::Runtime::Config{packageDir_, options_.seed});
+    registerAll_(runtime_->symbols());
+    std::string audioError;
+    if (audio_.open(audioError))
+        runtime_->mixer().setPullMode(true);
+    else
+        runtime_->trace("no sound device (" + audioError + "): the game plays silent");
+    session_ = std::make_unique<Session>(*runtime_, options_.record ? &recordFile_ : nullptr);
+    try {
+        runtime_->startApp(shellPackage_);
+    } catch (const std::exception& e) {
+        std::cerr << "turkey-dinner: " << e.what() << "\n";
+        return 1;
+    }
+    start_ = SteadyClock::now();
+
+    LocalAds& ads = platform_->localAds();
+    bool bannerWasShown = false;
+    while (!done_ && !runtime_->quitRequested()) {
+        SDL_Event e;
+        while (!done_ && SDL_PollEvent(&e)) handle(e);
+        if (done_ || runtime_->quitRequested()) break;
+        if (minimised_) {
+            if (SDL_WaitEvent(&e)) handle(e);
+            continue;
+        }
+
+        rt::Time now = appTime();
+        if (ads.update(rt::toMs(now))) interstitialCame();
+        int ticked = 0;
+        while (runtime_->clock().nextFrame() <= now && !runtime_->quitRequested()) {
+            if (ticked == kMaxCatchUpFrames) {
+                paused_ += std::chrono::nanoseconds((now - runtime_->clock().nextFrame()) * 1'000'000'000 /
+                                                    rt::kUnitsPerSecond);
+                break;
+            }
+            session_->tick();
+            ++ticked;
+        }
+        if (runtime_->quitRequested()) break;
+        if (audio_.isOpen()) audio_.pump(runtime_->mixer(), runtime_->clock().now() / rt::kSampleUnits);
+        syncSystemPointer();
+
+        if (ads.bannerShown() != bannerWasShown) {
+            bannerWasShown = ads.bannerShown();
+            dirty_ = true;
+        }
+        if (ads.interstitialShown() && !ads.closeWorks()) dirty_ = true;
+        if (ticked > 0) {
+            rt::DrawList list = runtime_->drawList();
+            if (!sameFrame(list, shown_)) {
+                shown_ = std::move(list);
+                dirty_ = true;
+            }
+        }
+        if (dirty_) present();
+        if (probe_.exitAfterFrames > 0 && session_->frames() >= probe_.exitAfterFrames && presentedOnce_) break;
+
+        int wait = msUntilNextWork();
+        if (wait > 0 && SDL_WaitEventTimeout(&e, wait)) handle(e);
+    }
+    session_->finish();
+    std::cout.flush();
+    return 0;
+}
+
+}  // namespace
+
+int runDesktop(const app::Options& options, const std::string& packageDir, void (*registerAll)(rt::SymbolTable&),
+               const std::string& shellPackage) {
+    return runDesktop(options, packageDir, registerAll, shellPackage, Probe{});
+}
+
+int runDesktop(const app::Options& options, const std::string& packageDir, void (*registerAll)(rt::SymbolTable&),
+               const std::string& shellPackage, const Probe& probe) {
+    Desktop desktop(options, packageDir, registerAll, shellPackage, probe);
+    return desktop.run();
+}
+
+}  // namespace sdl

@@ -1,0 +1,28 @@
+#pragma once
+// The desktop app: the runtime in an SDL2 window, with the pointer, device keys, sound and
+// the local ad layer. Behaviour is the headless player's; only input and output differ.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "app/Options.hpp"
+#include "runtime/loading/SymbolTable.hpp"
+
+namespace sdl {
+
+// For measurements: stop on its own after a number of frames, and say when the first frame
+// is on screen. Neither is part of the app's command line.
+struct Probe {
+    std::int64_t exitAfterFrames = 0;  // 0: run until the app or the window ends it
+    std::function<void()> onFirstFrame;
+};
+
+// Runs the app in a window until the Menu key quits it or the window is closed. Returns the
+// process exit status: 0, 1 when the app cannot start, 2 when a file given cannot be written.
+int runDesktop(const app::Options& options, const std::string& packageDir,
+               void (*registerAll)(rt::SymbolTable&), const std::string& shellPackage);
+int runDesktop(const app::Options& options, const std::string& packageDir,
+               void (*registerAll)(rt::SymbolTable&), const std::string& shellPackage, const Probe& probe);
+
+}  // namespace sdl

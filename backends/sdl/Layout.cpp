@@ -1,0 +1,30 @@
+#include "backends/sdl/Layout.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sdl {
+
+Layout computeLayout(int width, int height) {
+    Layout l;
+    l.outputWidth = std::max(width, 1);
+    l.outputHeight = std::max(height, 1);
+    l.scale = std::min(double(l.outputWidth) / kStageWidth, double(l.outputHeight) / (kStageHeight + kBannerUnits));
+    int bannerHeight = std::max(1, int(std::lround(kBannerUnits * l.scale)));
+    l.banner = {0, 0, l.outputWidth, bannerHeight};
+    int stageW = std::max(1, int(std::lround(kStageWidth * l.scale)));
+    int stageH = std::max(1, int(std::lround(kStageHeight * l.scale)));
+    int below = l.outputHeight - bannerHeight;
+    l.stage = {(l.outputWidth - stageW) / 2, bannerHeight + std::max(0, (below - stageH) / 2), stageW, stageH};
+    // Above one output pixel per unit the 1x pictures would be blown up: take the 2x ones.
+    l.density = l.scale > 1 ? 2 : 1;
+    return l;
+}
+
+std::optional<rt::Point> stagePointAt(const Layout& l, double x, double y) {
+    if (!(x >= 0 && y >= 0 && x < l.outputWidth && y < l.outputHeight)) return std::nullopt;
+    if (l.banner.contains(x, y) || !(l.scale > 0)) return std::nullopt;
+    return rt::Point{(x - l.stage.x) / l.scale, (y - l.stage.y) / l.scale};
+}
+
+}  // namespace sdl

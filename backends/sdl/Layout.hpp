@@ -1,0 +1,44 @@
+#pragma once
+// Where the banner strip and the stage sit in the window, and how a window point maps to
+// the stage. All sizes are in output pixels (the renderer's, which on a high-density display
+// are more than the window's units).
+
+#include <optional>
+
+#include "runtime/core/Geometry.hpp"
+
+namespace sdl {
+
+inline constexpr int kStageWidth = 800, kStageHeight = 480;
+// The strip kept above the stage for the banner, in stage units: the banner scales with the
+// game and never covers it.
+inline constexpr int kBannerUnits = 50;
+
+struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool contains(double px, double py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+    bool operator==(const PixelRect&) const = default;
+};
+
+struct Layout {
+    int outputWidth = 0, outputHeight = 0;
+    double scale = 0;    // output pixels per stage unit
+    PixelRect banner;    // full width, at the top
+    PixelRect stage;     // the 800x480 stage, centred in what the strip leaves
+    int density = 1;     // which raster of each picture to draw
+
+    // Stage unit to output pixel.
+    rt::Point toOutput(rt::Point stagePoint) const {
+        return {stage.x + stagePoint.x * scale, stage.y + stagePoint.y * scale};
+    }
+};
+
+// The layout of an output of `width` x `height` pixels (each at least 1).
+Layout computeLayout(int width, int height);
+
+// The stage point under an output pixel position; nothing over the banner strip or outside
+// the output, where the pointer is off the stage. Points over the letterbox bars map beyond
+// the stage edges, as the phone runtime reports them.
+std::optional<rt::Point> stagePointAt(const Layout& layout, double outputX, double outputY);
+
+}  // namespace sdl

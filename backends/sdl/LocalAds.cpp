@@ -1,0 +1,49 @@
+#include "backends/sdl/LocalAds.hpp"
+
+#include <algorithm>
+
+namespace sdl {
+
+void LocalAds::initialize(const std::string& adUnitId) { echo_.initialize(adUnitId); }
+
+void LocalAds::showBanner(rt::BannerSize size, rt::HAlign h, rt::VAlign v) {
+    echo_.showBanner(size, h, v);
+    // House banners come in one shape: full width, centred, in the strip above the stage.
+    bannerRequested_ = true;
+}
+
+void LocalAds::loadInterstitial(const std::string& adUnitId, bool showWhenLoaded) {
+    echo_.loadInterstitial(adUnitId, showWhenLoaded);
+    // One advertisement on screen at a time: a request while one is loading or up is dropped,
+    // as a real service refuses it; it stays a success for the caller.
+    if (state_ == State::Loading || state_ == State::Showing) return;
+    state_ = State::Loading;
+    showWhenLoaded_ = showWhenLoaded;
+    loadedAt_ = now_ + kLoadMs;
+}
+
+bool LocalAds::update(double nowMs) {
+    now_ = std::max(now_, nowMs);
+    if (state_ != State::Loading || now_ < loadedAt_) return false;
+    if (!showWhenLoaded_) {
+        // Nothing can ask for a loaded interstitial to be shown later, so it just waits.
+        state_ = State::Loaded;
+        return false;
+    }
+    state_ = State::Showing;
+    shownAt_ = now_;
+    return true;
+}
+
+double LocalAds::closeProgress() const {
+    if (state_ != State::Showing) return 0;
+    return std::clamp((now_ - shownAt_) / kCloseDelayMs, 0.0, 1.0);
+}
+
+bool LocalAds::close() {
+    if (!closeWorks()) return false;
+    state_ = State::None;
+    return true;
+}
+
+}  // namespace sdl

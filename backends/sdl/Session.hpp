@@ -1,0 +1,54 @@
+#pragma once
+// Moves the runtime in whole frame ticks and feeds it input between them, writing what it
+// did as a script for the headless player: `frames N` between inputs, then `move X Y`,
+// `down`, `up`, `leave` or `key K`. Replaying that script gives the same output lines.
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "runtime/Runtime.hpp"
+
+namespace sdl {
+
+class Session {
+public:
+    // `record` may be null: nothing is written.
+    Session(rt::Runtime& runtime, std::ostream* record);
+
+    // Runs the next frame tick (and every timer and sound end before it).
+    void tick();
+    // Pointer moves are applied lazily: only the last one before the next other input or
+    // tick reaches the runtime, which is what the runtime would make of a burst anyway.
+    void move(rt::Point stagePoint);
+    void down();
+    void up();
+    void leave();
+    void key(unsigned keyCode);
+    // Writes the frames ticked since the last input; call once at the end of the session.
+    void finish();
+
+    // Whether the pointer is on the stage, counting a move not yet applied.
+    bool pointerOnStage() const { return onStage_ || pendingMove_.has_value(); }
+    std::int64_t frames() const { return frames_; }
+
+private:
+    void applyMove();
+    void writeFrames();
+    void write(const std::string& line);
+
+    rt::Runtime& runtime_;
+    std::ostream* record_;
+    std::optional<rt::Point> pendingMove_;
+    rt::Point lastApplied_;
+    std::int64_t frames_ = 0, unwrittenFrames_ = 0;
+    bool onStage_ = false;
+};
+
+// A stage coordinate as the script shows it: at most two decimals, exactly readable back.
+std::string scriptNumber(double v);
+// The script's name of a device key: "menu", "back" or a lower-case letter ("" for others).
+std::string scriptKey(unsigned keyCode);
+
+}  // namespace sdl

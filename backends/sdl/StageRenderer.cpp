@@ -1,0 +1,105 @@
+#include "backends/sdl/StageRenderer.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <stdexcept>
+#include <vector>
+
+namespace sdl {
+
+namespace {
+bool finite(const rt::Matrix& m) {
+    return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
+           std::isfinite(m.tx) && std::isfinite(m.ty);
+}
+}  // namespace
+
+void unpremultiply(std::uint8_t* p, std::size_t pixels) {
+    for (std::size_t i = 0; i < pixels; ++i, p += 4) {
+        unsigned a = p[3];
+        if (a == 0 || a == 255) continue;
+        for (int c = 0; c < 3; ++c) p[c] = std::uint8_t(std::min(255u, (p[c] * 255u + a / 2) / a));
+    }
+}
+
+StageRenderer::StageRenderer(SDL_Renderer* renderer, std::ostream& diagnostics)
+    : renderer_(renderer), diagnostics_(diagnostics),
+      premultipliedBlend_(SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                                     SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                                     SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD)) {}
+
+StageRenderer::Texture StageRenderer::makeTexture(const rt::Raster& raster) {
+    Texture t(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, raster.width,
+                                raster.height));
+    if (!t) return t;
+    SDL_SetTextureScaleMode(t.get(), SDL_ScaleModeLinear);
+    if (!blendChecked_) {
+        blendChecked_ = true;
+        premultiplied_ = SDL_SetTextureBlendMode(t.get(), premultipliedBlend_) == 0;
+    }
+    if (premultiplied_) {
+        SDL_SetTextureBlendMode(t.get(), premultipliedBlend_);
+        SDL_UpdateTexture(t.get(), nullptr, raster.rgba.data(), raster.width * 4);
+    } else {
+        std::vector<std::uint8_t> straight = raster.rgba;
+        unpremultiply(straight.data(), straight.size() / 4);
+        SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
+        SDL_UpdateTexture(t.get(), nullptr, straight.data(), raster.width * 4);
+    }
+    return t;
+}
+
+SDL_Texture* StageRenderer::texture(const rt::ImageDef& image, int density) {
+    if (failed_.count(&image)) return nullptr;
+    try {
+        // A picture packaged without a 2x raster is drawn from its 1x one.
+        const rt::Raster* raster = &image.raster(density);
+        if (raster->rgba.empty() && density != 1) {
+            density = 1;
+            raster = &image.raster(1);
+        }
+        auto key = std::make_pair(&image, density);
+        if (auto it = textures_.find(key); it != textures_.end()) return it->second.get();
+        if (raster->width <= 0 || raster->height <= 0 ||
+            raster->rgba.size() != std::size_t(raster->width) * std::size_t(raster->height) * 4)
+            throw std::runtime_error("the picture has no pixels");
+        Texture t = makeTexture(*raster);
+        if (!t) throw std::runtime_error(SDL_GetError());
+        // The texture holds the 2x pixels now; hit tests read only the 1x raster.
+        if (density == 2) image.decoded2x.reset();
+        return (textures_[key] = std::move(t)).get();
+    } catch (const std::exception& e) {
+        failed_.insert(&image);
+        diagnostics_ << "turkey-dinner: picture " << image.name << " is not drawn: " << e.what() << "\n";
+        return nullptr;
+    }
+}
+
+void StageRenderer::draw(const rt::DrawList& list, const Layout& layout) {
+    SDL_Rect clip{layout.stage.x, layout.stage.y, layout.stage.w, layout.stage.h};
+    SDL_RenderSetClipRect(renderer_, &clip);
+    static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    for (const rt::DrawItem& item : list) {
+        if (!item.image || !(item.alpha > 0)) continue;
+        const rt::Rect& b = item.image->bounds;
+        if (!finite(item.transform) || item.transform.determinant() == 0 || !(b.width > 0 && b.height > 0)) continue;
+        auto alpha = Uint8(std::lround(std::min(item.alpha, 1.0) * 255));
+        if (alpha == 0) continue;
+        SDL_Texture* tex = texture(*item.image, layout.density);
+        if (!tex) continue;
+        // Premultiplied pixels fade by scaling every channel; straight ones by alpha alone.
+        SDL_Color tint = premultiplied_ ? SDL_Color{alpha, alpha, alpha, alpha} : SDL_Color{255, 255, 255, alpha};
+        const rt::Point corners[4] = {{b.x, b.y}, {b.right(), b.y}, {b.right(), b.bottom()}, {b.x, b.bottom()}};
+        const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        SDL_Vertex v[4];
+        for (int i = 0; i < 4; ++i) {
+            rt::Point p = layout.toOutput(item.transform.apply(corners[i]));
+            v[i] = {{float(p.x), float(p.y)}, tint, uv[i]};
+        }
+        SDL_RenderGeometry(renderer_, tex, v, 4, indices, 6);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+}  // namespace sdl

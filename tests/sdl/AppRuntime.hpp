@@ -1,0 +1,33 @@
+#pragma once
+// The real app (shell and game packages from the build) on a runtime with a line platform,
+// for tests that need what the game really does.
+
+#include <memory>
+#include <string>
+
+#include "Settings.hpp"
+#include "game/registerClasses.hpp"
+#include "runtime/Runtime.hpp"
+#include "runtime/platform/LinePlatform.hpp"
+#include "shell/Main.hpp"
+
+namespace sdltest {
+
+inline void registerAll(rt::SymbolTable& symbols) {
+    shell::registerClasses(symbols);
+    game::registerClasses(symbols);
+}
+
+inline std::string shellPackage() { return std::string("shell") + settings::kModuleExtension; }
+
+struct AppRuntime {
+    rt::LinePlatform platform;
+    rt::Runtime runtime;
+
+    explicit AppRuntime(std::uint64_t seed = 1) : runtime(platform, {TD_PACKAGE_DIR, seed}) {
+        registerAll(runtime.symbols());
+        runtime.startApp(shellPackage());
+    }
+};
+
+}  // namespace sdltest

@@ -1,0 +1,157 @@
+#include "backends/sdl/Session.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "AppRuntime.hpp"
+#include "backends/headless/Player.hpp"
+#include "runtime/events/Events.hpp"
+
+namespace sdl {
+namespace {
+
+using testing::ElementsAre;
+
+TEST(ScriptText, NumbersReadBackAsTheValueTheRuntimeSaw) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0, "0"},          {-0.0, "0"},        {1.5, "1.5"},        {-0.25, "-0.25"},
+        {799.99, "799.99"}, {0.1, "0.1"},      {0.01, "0.01"},      {-1234.05, "-1234.05"},
+        {480, "480"},      {12.3, "12.3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(scriptNumber(c.value), c.text);
+        EXPECT_EQ(std::stod(scriptNumber(c.value)), c.value == 0 ? 0.0 : c.value);
+    }
+    // Whatever the pointer's position, its rounded value survives the trip through the text.
+    for (double x = -3; x < 3; x += 0.0137) {
+        double rounded = double(std::llround(x * 100)) / 100;
+        EXPECT_EQ(std::stod(scriptNumber(rounded)), rounded) << x;
+    }
+}
+
+TEST(ScriptText, KeyNames) {
+    EXPECT_EQ(scriptKey(rt::keys::MENU), "menu");
+    EXPECT_EQ(scriptKey(rt::keys::BACK), "back");
+    EXPECT_EQ(scriptKey('A'), "a");
+    EXPECT_EQ(scriptKey('Z'), "z");
+    EXPECT_EQ(scriptKey('1'), "");
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+
+TEST(Session, WritesFramesBetweenInputsAndSkipsWhatChangesNothing) {
+    sdltest::AppRuntime app;
+    std::ostringstream record;
+    Session s(app.runtime, &record);
+    s.tick();
+    s.tick();
+    s.move({10.004, 20.006});
+    s.move({30.5, 40.25});  // coalesced: only the last move before the press counts
+    s.down();
+    s.move({30.5, 40.25});  // where it is already
+    s.up();
+    s.tick();
+    s.leave();
+    s.leave();  // already off the stage
+    s.key('Q');
+    s.key(12345);  // no script name: not applied either
+    s.tick();
+    s.tick();
+    s.tick();
+    s.finish();
+    EXPECT_THAT(lines(record.str()),
+                ElementsAre("frames 2", "move 30.5 40.25", "down", "up", "frames 1", "leave", "key q", "frames 3"));
+    EXPECT_EQ(s.frames(), 6);
+    EXPECT_EQ(app.runtime.clock().frameCount(), 6);
+}
+
+TEST(Session, AppliesRoundedPositions) {
+    sdltest::AppRuntime app;
+    Session s(app.runtime, nullptr);
+    s.tick();
+    s.move({123.456, -7.891});
+    s.tick();
+    EXPECT_EQ(app.runtime.pointer().position(), (rt::Point{123.46, -7.89}));
+}
+
+TEST(Session, NothingReachesTheRuntimeAfterTheQuit) {
+    sdltest::AppRuntime app;
+    std::ostringstream record;
+    Session s(app.runtime, &record);
+    s.tick();
+    s.key(rt::keys::MENU);
+    ASSERT_TRUE(app.runtime.quitRequested());
+    std::size_t linesBefore = app.platform.lines().size();
+    s.move({100, 100});
+    s.down();
+    s.tick();
+    s.key('A');
+    s.finish();
+    EXPECT_THAT(lines(record.str()), ElementsAre("frames 1", "key menu"));
+    EXPECT_EQ(app.platform.lines().size(), linesBefore);
+    EXPECT_EQ(app.runtime.clock().frameCount(), 1);
+}
+
+// A session through the preloader, its play button and the cover, recorded, then replayed
+// in the headless player: the same lines, in the same order.
+TEST(Session, RecordingReplaysHeadlessToTheSameLines) {
+    std::ostringstream record;
+    std::vector<std::string> live;
+    {
+        sdltest::AppRuntime app(7);
+        rt::Player finder(app.runtime, app.platform, {});
+        Session s(app.runtime, &record);
+        auto centre = [&](const std::string& path) {
+            auto o = finder.find(path);
+            EXPECT_TRUE(o) << path;
+            rt::Rect b = o ? o->getBounds(nullptr) : rt::Rect{};
+            return rt::Point{b.x + b.width / 2 + 0.333, b.y + b.height / 2 - 0.117};
+        };
+        for (int i = 0; i < 30; ++i) s.tick();
+        s.move({12.345, 67.891});
+        for (int i = 0; i < 70; ++i) s.tick();
+        s.move(centre("PreloaderView.playBut"));
+        s.tick();
+        s.down();
+        s.tick();
+        s.up();
+        for (int i = 0; i < 20; ++i) s.tick();
+        s.leave();
+        s.key('B');
+        s.key(rt::keys::BACK);
+        for (int i = 0; i < 5; ++i) s.tick();
+        s.move({-20.5, 100});  // over a letterbox bar
+        s.down();
+        s.up();
+        s.tick();
+        s.key(rt::keys::MENU);
+        s.finish();
+        live = app.platform.lines();
+    }
+    ASSERT_THAT(live, testing::Contains("sound SoundtrackSound"));  // the play button was hit
+    ASSERT_EQ(live.back(), "quit");
+
+    rt::LinePlatform platform;
+    rt::Runtime runtime(platform, {TD_PACKAGE_DIR, 7});
+    sdltest::registerAll(runtime.symbols());
+    runtime.startApp(sdltest::shellPackage());
+    rt::Player player(runtime, platform, {});
+    std::istringstream script(record.str());
+    std::ostringstream errors;
+    ASSERT_EQ(player.run(script, errors), 0) << errors.str();
+    EXPECT_EQ(platform.lines(), live);
+}
+
+}  // namespace
+}  // namespace sdl
