@@ -8,6 +8,7 @@
 #include "runtime/display/Picture.hpp"
 #include "runtime/platform/LinePlatform.hpp"
 #include "runtime/Runtime.hpp"
+#include "support/Fixture.hpp"
 
 namespace {
 
@@ -56,14 +57,7 @@ void BM_HitTest1000Objects(benchmark::State& state) {
     rt::LinePlatform platform;
     rt::Runtime runtime(platform, {"", 1});
     auto lib = std::make_shared<rt::Library>();
-    rt::ImageDef img;
-    img.name = "square";
-    img.bounds = {0, 0, 20, 20};
-    auto r = std::make_shared<rt::Raster>();
-    r->width = r->height = 20;
-    r->rgba.assign(20 * 20 * 4, 255);
-    img.decoded1x = r;
-    lib->images.push_back(img);
+    lib->images.push_back(fixture::solidImage("square", {0, 0, 20, 20}));
     for (int i = 0; i < 1000; ++i) {
         auto s = rt::make<rt::Sprite>();
         s->setX((i * 37) % 780);

@@ -12,6 +12,7 @@
 #include "runtime/events/Events.hpp"
 #include "runtime/loading/Loader.hpp"
 #include "runtime/platform/LinePlatform.hpp"
+#include "support/Fixture.hpp"
 
 namespace framefixture {
 
@@ -21,14 +22,7 @@ struct Module {
     std::uint32_t nextKey = 1;
 
     Module() {
-        rt::ImageDef img;
-        img.name = "square";
-        img.bounds = {0, 0, 40, 40};
-        auto r = std::make_shared<rt::Raster>();
-        r->width = r->height = 40;
-        r->rgba.assign(40 * 40 * 4, 255);
-        img.decoded1x = r;
-        lib->images.push_back(img);
+        lib->images.push_back(fixture::solidImage("square", {0, 0, 40, 40}));
 
         rt::SoundDef s;
         s.name = "SoundtrackSound";

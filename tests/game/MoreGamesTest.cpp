@@ -9,6 +9,7 @@
 #include "runtime/Runtime.hpp"
 #include "runtime/display/Picture.hpp"
 #include "runtime/platform/LinePlatform.hpp"
+#include "support/Fixture.hpp"
 
 namespace {
 
@@ -18,14 +19,7 @@ struct MoreGamesTest : ::testing::Test {
     std::shared_ptr<rt::Library> lib = std::make_shared<rt::Library>();
 
     void SetUp() override {
-        rt::ImageDef img;
-        img.name = "tile";
-        img.bounds = {0, 0, 95, 95};
-        auto r = std::make_shared<rt::Raster>();
-        r->width = r->height = 95;
-        r->rgba.assign(95 * 95 * 4, 255);
-        img.decoded1x = r;
-        lib->images.push_back(img);
+        lib->images.push_back(fixture::solidImage("tile", {0, 0, 95, 95}));
         for (int i = 1; i <= 6; ++i) {
             rt::SymbolDef s;
             s.name = "Pic" + std::to_string(i);

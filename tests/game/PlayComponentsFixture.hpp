@@ -1,85 +1,17 @@
 #pragma once
-// A runtime on a virtual clock with a line platform, and in-memory libraries to build the play
-// components' symbols from, so their tests need no package files.
+// The shared in-memory fixture, and an event recorder for the play components' tests.
 
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "runtime/Runtime.hpp"
-#include "runtime/display/MovieClip.hpp"
-#include "runtime/display/Picture.hpp"
-#include "runtime/platform/LinePlatform.hpp"
+#include "support/Fixture.hpp"
 
 namespace playtest {
 
-// A library under construction.
-struct Lib {
-    std::shared_ptr<rt::Library> lib = std::make_shared<rt::Library>();
-
-    // A solid picture covering `bounds`.
-    int image(const std::string& name, rt::Rect bounds) {
-        rt::ImageDef img;
-        img.name = name;
-        img.bounds = bounds;
-        auto r = std::make_shared<rt::Raster>();
-        r->width = int(bounds.width);
-        r->height = int(bounds.height);
-        r->rgba.assign(std::size_t(r->width) * r->height * 4, 255);
-        img.decoded1x = r;
-        lib->images.push_back(img);
-        return int(lib->images.size()) - 1;
-    }
-    // A clip symbol of `frames` empty frames, optionally bound to a class.
-    int clip(const std::string& name, int frames = 1, const std::string& className = "") {
-        rt::SymbolDef s;
-        s.name = name;
-        s.className = className;
-        s.frames.resize(std::size_t(frames));
-        lib->symbols.push_back(s);
-        return int(lib->symbols.size()) - 1;
-    }
-    rt::SymbolDef& sym(int i) { return lib->symbols[std::size_t(i)]; }
-    // Places a picture or symbol on frames [from, to] of a symbol under layer `key`.
-    void place(int symbol, std::uint32_t key, rt::Placement::Kind kind, int ref, const std::string& name, int from,
-               int to, double x = 0, double y = 0) {
-        for (int f = from; f <= to; ++f) {
-            rt::Placement p;
-            p.key = key;
-            p.kind = kind;
-            p.ref = std::uint32_t(ref);
-            p.name = name;
-            p.x = x;
-            p.y = y;
-            sym(symbol).frames[std::size_t(f - 1)].children.push_back(p);
-        }
-    }
-    void label(int symbol, const std::string& l, int frame) { sym(symbol).labels.emplace_back(l, frame); }
-    std::shared_ptr<const rt::Library> done() {
-        lib->index();
-        return lib;
-    }
-};
-
-struct World {
-    rt::LinePlatform platform;
-    rt::Runtime runtime{platform, {"", 7}};
-    rt::Stage& stage() { return runtime.stage(); }
-    const std::vector<std::string>& lines() const { return platform.lines(); }
-    // The trace lines only, without their channel word.
-    std::vector<std::string> traces() const {
-        std::vector<std::string> out;
-        for (const std::string& l : platform.lines())
-            if (l.rfind("trace ", 0) == 0) out.push_back(l.substr(6));
-        return out;
-    }
-    // Moves the pointer to a stage point and presses there.
-    void pressAt(double x, double y) {
-        runtime.pointerMove(x, y);
-        runtime.pointerDown();
-    }
-};
+using fixture::Lib;
+using fixture::World;
 
 // Writes down "type@name" for every event that reaches the objects it listens on.
 struct Recorder : rt::Receiver {

@@ -1,7 +1,7 @@
 // Editor buttons: up, over and down looks as the pointer moves, and the hit look as the area.
 #include <gtest/gtest.h>
 
-#include "Fixture.hpp"
+#include "support/Fixture.hpp"
 #include "runtime/display/SimpleButton.hpp"
 
 using namespace rt;

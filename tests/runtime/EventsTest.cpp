@@ -1,7 +1,7 @@
 // Registration and dispatch rules the game relies on.
 #include <gtest/gtest.h>
 
-#include "Fixture.hpp"
+#include "support/Fixture.hpp"
 
 using namespace rt;
 

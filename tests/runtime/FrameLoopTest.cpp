@@ -1,7 +1,7 @@
 // The order of a tick, ticks off the stage, and timers on the virtual clock.
 #include <gtest/gtest.h>
 
-#include "Fixture.hpp"
+#include "support/Fixture.hpp"
 #include "runtime/time/Timer.hpp"
 
 using namespace rt;

@@ -1,7 +1,7 @@
 // Bounds in any object's coordinates, point conversion and overlap.
 #include <gtest/gtest.h>
 
-#include "Fixture.hpp"
+#include "support/Fixture.hpp"
 
 using namespace rt;
 

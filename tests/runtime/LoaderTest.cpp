@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Fixture.hpp"
+#include "support/Fixture.hpp"
 #include "runtime/events/Events.hpp"
 #include "runtime/loading/Loader.hpp"
 #include "runtime/loading/Package.hpp"

@@ -1,7 +1,7 @@
 // Which object receives each pointer event.
 #include <gtest/gtest.h>
 
-#include "Fixture.hpp"
+#include "support/Fixture.hpp"
 #include "runtime/events/Events.hpp"
 
 using namespace rt;

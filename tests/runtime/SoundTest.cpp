@@ -1,7 +1,7 @@
 // Channels, sound-complete at the exact end, the global volume and gapless restarts.
 #include <gtest/gtest.h>
 
-#include "Fixture.hpp"
+#include "support/Fixture.hpp"
 
 using namespace rt;
 

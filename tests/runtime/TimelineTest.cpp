@@ -1,7 +1,7 @@
 // Timelines: frames, labels, scripts, looping and timeline children.
 #include <gtest/gtest.h>
 
-#include "Fixture.hpp"
+#include "support/Fixture.hpp"
 
 using namespace rt;
 

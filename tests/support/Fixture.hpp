@@ -1,6 +1,6 @@
 #pragma once
 // A runtime on a virtual clock with a line platform, and in-memory libraries to build clips
-// from, so runtime tests need no package files.
+// from, so tests need no package files.
 
 #include <memory>
 #include <string>
@@ -13,28 +13,32 @@
 
 namespace fixture {
 
+// A solid white picture covering `bounds`, or with a transparent left half.
+inline rt::ImageDef solidImage(const std::string& name, rt::Rect bounds, bool leftHalfTransparent = false) {
+    rt::ImageDef img;
+    img.name = name;
+    img.bounds = bounds;
+    auto r = std::make_shared<rt::Raster>();
+    r->width = int(bounds.width);
+    r->height = int(bounds.height);
+    r->rgba.assign(std::size_t(r->width) * std::size_t(r->height) * 4, 255);
+    if (leftHalfTransparent)
+        for (int y = 0; y < r->height; ++y)
+            for (int x = 0; x < r->width / 2; ++x)
+                for (int c = 0; c < 4; ++c) r->rgba[(std::size_t(y) * std::size_t(r->width) + std::size_t(x)) * 4 + std::size_t(c)] = 0;
+    img.decoded1x = r;
+    return img;
+}
+
 // A library under construction.
 struct Lib {
     std::shared_ptr<rt::Library> lib = std::make_shared<rt::Library>();
 
-    // A solid picture covering `bounds` (alpha 255), or with a transparent hole in its left half.
     int image(const std::string& name, rt::Rect bounds, bool leftHalfTransparent = false) {
-        rt::ImageDef img;
-        img.name = name;
-        img.bounds = bounds;
-        auto r = std::make_shared<rt::Raster>();
-        r->width = int(bounds.width);
-        r->height = int(bounds.height);
-        r->rgba.assign(std::size_t(r->width) * r->height * 4, 255);
-        if (leftHalfTransparent)
-            for (int y = 0; y < r->height; ++y)
-                for (int x = 0; x < r->width / 2; ++x)
-                    for (int c = 0; c < 4; ++c) r->rgba[(std::size_t(y) * r->width + x) * 4 + c] = 0;
-        img.decoded1x = r;
-        lib->images.push_back(img);
+        lib->images.push_back(solidImage(name, bounds, leftHalfTransparent));
         return int(lib->images.size()) - 1;
     }
-    // A clip symbol of `frames` empty frames.
+    // A clip symbol of `frames` empty frames, optionally bound to a class.
     int clip(const std::string& name, int frames = 1, const std::string& className = "") {
         rt::SymbolDef s;
         s.name = name;
@@ -69,7 +73,19 @@ struct World {
     rt::LinePlatform platform;
     rt::Runtime runtime{platform, {"", 7}};
     rt::Stage& stage() { return runtime.stage(); }
-    std::vector<std::string> lines() const { return platform.lines(); }
+    const std::vector<std::string>& lines() const { return platform.lines(); }
+    // The trace lines only, without their channel word.
+    std::vector<std::string> traces() const {
+        std::vector<std::string> out;
+        for (const std::string& l : platform.lines())
+            if (l.rfind("trace ", 0) == 0) out.push_back(l.substr(6));
+        return out;
+    }
+    // Moves the pointer to a stage point and presses there.
+    void pressAt(double x, double y) {
+        runtime.pointerMove(x, y);
+        runtime.pointerDown();
+    }
 };
 
 // A plain sprite holding a solid picture: a simple pointer target.
