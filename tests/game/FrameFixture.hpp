@@ -17,7 +17,8 @@
 namespace framefixture {
 
 struct Module {
-    std::shared_ptr<rt::Library> lib = std::make_shared<rt::Library>();
+    fixture::Lib builder;
+    std::shared_ptr<rt::Library>& lib = builder.lib;
     int square = 0;
     std::uint32_t nextKey = 1;
 
@@ -50,27 +51,10 @@ struct Module {
         child(cover, button, "moreButton", 1, 1, 600, 380);
         for (const char* name : {"ScreenShoppingTovina", "ScreenKitchen", "ScreenFinalTovina"}) screen(name);
     }
-    int clip(const std::string& name, int frames, const std::string& cls = "") {
-        rt::SymbolDef s;
-        s.name = name;
-        s.className = cls;
-        s.frames.resize(std::size_t(frames));
-        lib->symbols.push_back(s);
-        return int(lib->symbols.size()) - 1;
-    }
+    int clip(const std::string& name, int frames, const std::string& cls = "") { return builder.clip(name, frames, cls); }
     void place(int symbol, rt::Placement::Kind kind, int ref, const std::string& name, int from, int to, double x,
                double y) {
-        std::uint32_t key = nextKey++;
-        for (int f = from; f <= to; ++f) {
-            rt::Placement p;
-            p.key = key;
-            p.kind = kind;
-            p.ref = std::uint32_t(ref);
-            p.name = name;
-            p.x = x;
-            p.y = y;
-            lib->symbols[std::size_t(symbol)].frames[std::size_t(f - 1)].children.push_back(p);
-        }
+        builder.place(symbol, nextKey++, kind, ref, name, from, to, x, y);
     }
     void picture(int symbol, int from, int to) { place(symbol, rt::Placement::Kind::Picture, square, "", from, to, 0, 0); }
     void child(int symbol, int ref, const std::string& name, int from, int to, double x, double y) {
