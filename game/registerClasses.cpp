@@ -8,7 +8,7 @@
 #include "game/src/HandTooltip.hpp"
 #include "game/src/Logo.hpp"
 #include "game/src/MoreGames.hpp"
-#include "game/src/placeholder/Screens.hpp"
+#include "game/src/Screens.hpp"
 #include "runtime/loading/SymbolTable.hpp"
 
 namespace game {
@@ -23,9 +23,9 @@ void registerClasses(rt::SymbolTable& symbols) {
     symbols.registerClass<DraggableElement>("DraggableElement");
     symbols.registerClass<BubbleText>("BubbleText");
     symbols.registerClass<HandTooltip>("HandTooltip");
-    symbols.registerClass<ScreenShoppingTovina>("ScreenShoppingTovina");
-    symbols.registerClass<ScreenKitchen>("ScreenKitchen");
-    symbols.registerClass<ScreenFinalTovina>("ScreenFinalTovina");
+    symbols.registerClass<ShopScreen>("ScreenShoppingTovina");
+    symbols.registerClass<KitchenScreen>("ScreenKitchen");
+    symbols.registerClass<FinalScreen>("ScreenFinalTovina");
 }
 
 }  // namespace game

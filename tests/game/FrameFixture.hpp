@@ -49,7 +49,9 @@ struct Module {
         picture(cover, 1, 1);
         child(cover, button, "playButton", 1, 1, 380, 220);
         child(cover, button, "moreButton", 1, 1, 600, 380);
-        for (const char* name : {"ScreenShoppingTovina", "ScreenKitchen", "ScreenFinalTovina"}) screen(name);
+        screen("PlaceholderShop", "ScreenShoppingTovina");
+        screen("PlaceholderKitchen", "ScreenKitchen");
+        screen("PlaceholderFinal", "ScreenFinalTovina");
     }
     int clip(const std::string& name, int frames, const std::string& cls = "") { return builder.clip(name, frames, cls); }
     void place(int symbol, rt::Placement::Kind kind, int ref, const std::string& name, int from, int to, double x,
@@ -60,8 +62,8 @@ struct Module {
     void child(int symbol, int ref, const std::string& name, int from, int to, double x, double y) {
         place(symbol, rt::Placement::Kind::Symbol, ref, name, from, to, x, y);
     }
-    void screen(const std::string& name) {
-        int s = clip(name, 1, name);
+    void screen(const std::string& name, const std::string& cls) {
+        int s = clip(name, 1, cls);
         int button = lib->symbolIndex("Button");
         if (button < 0) {
             lib->index();

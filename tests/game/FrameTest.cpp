@@ -126,19 +126,19 @@ TEST(Frame, GuardedHandlersStopAtTheFailingStepAndTraceIt) {
     }
     {
         Module m;
-        m.rename("ScreenKitchen", "NoKitchen");
+        m.rename("PlaceholderKitchen", "NoKitchen");
         World w(m);
         w.finishPreloader();
         w.play();
         Strings t = w.traces();
         EXPECT_EQ(t[t.size() - 2], "initGame()");
-        EXPECT_EQ(t.back(), "ArgumentError: unknown symbol ScreenKitchen");
+        EXPECT_EQ(t.back(), "ArgumentError: unknown symbol PlaceholderKitchen");
         EXPECT_TRUE(w.frame->gameArray.empty());  // stopped before the screens were kept
         EXPECT_EQ(w.frame->cover->parent(), nullptr);
     }
     {
         Module m;
-        m.dropChild("ScreenKitchen", "echo");
+        m.dropChild("PlaceholderKitchen", "echo");
         World w(m);
         w.finishPreloader();
         w.play();

@@ -2,7 +2,7 @@
 
 #include "game/customEvents/CustomEvent.hpp"
 
-namespace game {
+namespace game::placeholder {
 
 PlaceholderScreen::PlaceholderScreen(const char* symbol) : rt::MovieClip(symbol) {
     addEventListener(rt::events::ADDED_TO_STAGE, rt::Handler(this, &PlaceholderScreen::onAddedToStage));
@@ -26,4 +26,4 @@ void PlaceholderScreen::onEchoUp(rt::Event&) {
     dispatchEvent(CustomEvent(CustomEvent::COMPLETE, emptyData(), true));
 }
 
-}  // namespace game
+}  // namespace game::placeholder

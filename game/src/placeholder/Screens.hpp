@@ -7,7 +7,7 @@
 
 #include "runtime/display/MovieClip.hpp"
 
-namespace game {
+namespace game::placeholder {
 
 class PlaceholderScreen : public rt::MovieClip {
 public:
@@ -20,14 +20,15 @@ private:
     void onEchoUp(rt::Event& e);
 };
 
+// Their symbols carry the real screens' class names, so paths find them by those names.
 struct ScreenShoppingTovina : PlaceholderScreen {
-    ScreenShoppingTovina() : PlaceholderScreen("ScreenShoppingTovina") {}
+    ScreenShoppingTovina() : PlaceholderScreen("PlaceholderShop") {}
 };
 struct ScreenKitchen : PlaceholderScreen {
-    ScreenKitchen() : PlaceholderScreen("ScreenKitchen") {}
+    ScreenKitchen() : PlaceholderScreen("PlaceholderKitchen") {}
 };
 struct ScreenFinalTovina : PlaceholderScreen {
-    ScreenFinalTovina() : PlaceholderScreen("ScreenFinalTovina") {}
+    ScreenFinalTovina() : PlaceholderScreen("PlaceholderFinal") {}
 };
 
-}  // namespace game
+}  // namespace game::placeholder
