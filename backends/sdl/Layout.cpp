@@ -23,8 +23,8 @@ Layout computeLayout(int width, int height) {
 
 std::optional<rt::Point> stagePointAt(const Layout& l, double x, double y) {
     if (!(x >= 0 && y >= 0 && x < l.outputWidth && y < l.outputHeight)) return std::nullopt;
-    if (l.banner.contains(x, y) || !(l.scale > 0)) return std::nullopt;
-    return rt::Point{(x - l.stage.x) / l.scale, (y - l.stage.y) / l.scale};
+    if (l.banner.contains(x, y)) return std::nullopt;
+    return rt::Point{(x - l.stage.x) / l.scaleX(), (y - l.stage.y) / l.scaleY()};
 }
 
 }  // namespace sdl

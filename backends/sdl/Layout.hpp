@@ -27,9 +27,12 @@ struct Layout {
     PixelRect stage;     // the 800x480 stage, centred in what the strip leaves
     int density = 1;     // which raster of each picture to draw
 
-    // Stage unit to output pixel.
+    // Stage unit to output pixel. The stage fills its whole-pixel rectangle exactly, so each
+    // axis has its own scale, a hair off `scale` after the rounding.
+    double scaleX() const { return double(stage.w) / kStageWidth; }
+    double scaleY() const { return double(stage.h) / kStageHeight; }
     rt::Point toOutput(rt::Point stagePoint) const {
-        return {stage.x + stagePoint.x * scale, stage.y + stagePoint.y * scale};
+        return {stage.x + stagePoint.x * scaleX(), stage.y + stagePoint.y * scaleY()};
     }
 };
 

@@ -1,0 +1,279 @@
+// The desktop app as a user gets it: a real window under a private X server, driven with
+// xdotool, looked at through screenshots.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+
+#include "AppRuntime.hpp"
+#include "XSession.hpp"
+#include "backends/headless/Player.hpp"
+#include "backends/headless/Png.hpp"
+#include "backends/headless/SoftwareRenderer.hpp"
+#include "backends/sdl/Layout.hpp"
+
+namespace sdltest {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kScreenW = 1024, kScreenH = 640;
+const std::uint8_t kBars[3] = {24, 18, 14};
+
+class DesktopWindow : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        for (const char* tool : {"xdotool", "xwd"})
+            if (!haveProgram(tool)) {
+                skipWhy_ = new std::string(std::string(tool) + " is not installed");
+                return;
+            }
+        std::string why;
+        std::optional<XServer> x = XServer::start(kScreenW, kScreenH, why);
+        if (!x) {
+            skipWhy_ = new std::string("no X server could be started: " + why);
+            return;
+        }
+        server_ = new XServer(std::move(*x));
+    }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+        delete skipWhy_;
+        skipWhy_ = nullptr;
+    }
+
+    void SetUp() override {
+        if (skipWhy_) GTEST_SKIP() << *skipWhy_;
+        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::path(TD_BINARY_DIR) / "sdl-window" / info->name();
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    const std::string& display() const { return server_->display(); }
+
+    // Starts the app and waits for its window; puts it at the top-left corner, `w` x `h`.
+    std::optional<Child> startApp(const std::vector<std::string>& args, int w, int h, std::string& window) {
+        std::vector<std::string> argv = {TD_APP};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::string error;
+        std::optional<Child> app = Child::start(argv, {{"DISPLAY", display()}, {"SDL_AUDIODRIVER", "dummy"}},
+                                                path("stdout.txt"), path("stderr.txt"), error);
+        EXPECT_TRUE(app) << error;
+        if (!app) return app;
+        CommandResult found = xdo("timeout 20 xdotool search --sync --onlyvisible --name '^Turkey Dinner$'");
+        std::istringstream ids(found.output);
+        ids >> window;
+        EXPECT_FALSE(window.empty()) << "no window appeared; stderr: " << readFile(path("stderr.txt"));
+        if (window.empty()) return std::nullopt;
+        xdo("xdotool windowmove " + window + " 0 0 windowsize " + window + " " + std::to_string(w) + " " +
+            std::to_string(h));
+        // The size has arrived once the window reports it back.
+        for (int i = 0; i < 100; ++i) {
+            std::string geometry = xdo("xdotool getwindowgeometry " + window).output;
+            if (geometry.find(std::to_string(w) + "x" + std::to_string(h)) != std::string::npos) break;
+            xdo("sleep 0.05");
+        }
+        xdo("sleep 0.3");
+        return app;
+    }
+
+    CommandResult xdo(const std::string& command) { return runOn(display(), command); }
+
+    // Moves the X pointer over a stage point of a window of the given layout.
+    void pointTo(const sdl::Layout& l, rt::Point stagePoint) {
+        rt::Point p = l.toOutput(stagePoint);
+        xdo("xdotool mousemove " + std::to_string(int(std::lround(p.x))) + " " + std::to_string(int(std::lround(p.y))));
+    }
+
+    static inline XServer* server_ = nullptr;
+    static inline std::string* skipWhy_ = nullptr;
+    fs::path dir_;
+};
+
+rt::Point centreOf(AppRuntime& app, const std::string& objectPath) {
+    rt::Player finder(app.runtime, app.platform, {});
+    auto o = finder.find(objectPath);
+    EXPECT_TRUE(o) << objectPath;
+    rt::Rect b = o ? o->getBounds(nullptr) : rt::Rect{};
+    return {b.x + b.width / 2, b.y + b.height / 2};
+}
+
+double secondsSince(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
+bool near(const std::uint8_t* p, std::uint8_t r, std::uint8_t g, std::uint8_t b, int tolerance) {
+    return std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance;
+}
+
+TEST_F(DesktopWindow, ShowsTheStageLetterboxedBelowTheBannerTakesAClickAndQuitsOnMenu) {
+    std::string window;
+    auto started = std::chrono::steady_clock::now();
+    std::optional<Child> app = startApp({"--trace", path("trace.txt")}, 1000, 600, window);
+    ASSERT_TRUE(app);
+    // 1000x600: banner strip 57 pixels high, stage 906x543 at (47, 57), bars beside it.
+    const sdl::Layout layout = sdl::computeLayout(1000, 600);
+    ASSERT_EQ(layout.stage, (sdl::PixelRect{47, 57, 906, 543}));
+    const rt::Point rest{560, 40};
+    pointTo(layout, rest);
+    // The preloader has stopped on its last frame once its closing sound has played.
+    ASSERT_TRUE(waitForText(path("stdout.txt"), "sound SparkleSound", 10)) << readFile(path("stdout.txt"));
+    xdo("sleep 0.3");
+
+    std::string error;
+    std::optional<Shot> shot = screenshot(display(), path("screen.xwd"), error);
+    ASSERT_TRUE(shot) << error;
+    ASSERT_EQ(shot->width, kScreenW);
+    writePngShot(*shot, path("screen.png"));
+
+    // Letterbox bars left and right of the stage, from the strip down to the window's bottom.
+    for (int y = 57; y < 600; y += 3)
+        for (int x : {0, 20, 46, 953, 980, 999})
+            ASSERT_TRUE(near(shot->at(x, y), kBars[0], kBars[1], kBars[2], 0)) << "no bar at " << x << "," << y;
+    // The banner across the whole top, above the stage: mostly its butter colour, with the
+    // mustard "Ad" badge at its left end.
+    int butter = 0, mustard = 0;
+    for (int y = 0; y < 57; ++y)
+        for (int x = 0; x < 1000; ++x) {
+            butter += near(shot->at(x, y), 255, 233, 168, 2);
+            if (x < 120) mustard += near(shot->at(x, y), 232, 176, 32, 2);
+        }
+    EXPECT_GT(butter, 1000 * 57 / 2);
+    EXPECT_GT(mustard, 500);
+    EXPECT_FALSE(near(shot->at(500, 60), 255, 233, 168, 2) && near(shot->at(500, 100), 255, 233, 168, 2))
+        << "the banner reaches into the stage";
+
+    // The stage shows what the reference renderer draws for the same moment. Some pictures
+    // keep moving, so the moment is found: the reference frame that matches best.
+    AppRuntime reference;
+    std::optional<rt::Point> seen = sdl::stagePointAt(layout, std::lround(layout.toOutput(rest).x),
+                                                      std::lround(layout.toOutput(rest).y));
+    ASSERT_TRUE(seen);
+    reference.runtime.pointerMove(std::round(seen->x * 100) / 100, std::round(seen->y * 100) / 100);
+    reference.runtime.advanceFrames(90);
+    const auto framesSoFar = std::int64_t(secondsSince(started) * rt::kFrameRate) + 10;
+    auto difference = [&](const rt::Raster& frame, int step, int& far) {
+        double total = 0;
+        far = 0;
+        for (int y = 0; y < frame.height; y += step)
+            for (int x = 0; x < frame.width; x += step) {
+                const std::uint8_t* got = shot->at(layout.stage.x + x, layout.stage.y + y);
+                const std::uint8_t* want = &frame.rgba[(std::size_t(y) * frame.width + x) * 4];
+                int worst = 0;
+                for (int c = 0; c < 3; ++c) {
+                    int d = std::abs(int(got[c]) - int(want[c]));
+                    total += d;
+                    worst = std::max(worst, d);
+                }
+                far += worst > 48;
+            }
+        return total / (double((frame.width + step - 1) / step) * ((frame.height + step - 1) / step) * 3);
+    };
+    rt::Raster expected, frame;
+    double best = 1e9;
+    while (reference.runtime.clock().frameCount() < framesSoFar) {
+        reference.runtime.advanceFrames(1);
+        rt::renderFrame(reference.runtime.drawList(), layout.scale, frame, 0x000000ff);
+        int far = 0;
+        if (double d = difference(frame, 4, far); d < best) {
+            best = d;
+            expected = frame;
+        }
+    }
+    ASSERT_EQ(expected.width, layout.stage.w);
+    ASSERT_EQ(expected.height, layout.stage.h);
+    rt::writePng(expected, path("expected-stage.png"), nullptr);
+    int far = 0, distinct = 0;
+    double mean = difference(expected, 1, far);
+    std::uint32_t previous = 0;
+    for (int y = 0; y < expected.height; ++y)
+        for (int x = 0; x < expected.width; ++x) {
+            const std::uint8_t* got = shot->at(layout.stage.x + x, layout.stage.y + y);
+            std::uint32_t colour = got[0] | got[1] << 8 | got[2] << 16;
+            distinct += colour != previous;
+            previous = colour;
+        }
+    const int pixels = expected.width * expected.height;
+    EXPECT_GT(distinct, pixels / 20) << "the stage is blank";
+    EXPECT_LT(mean, 1.5);
+    EXPECT_LT(far, pixels / 200);
+
+    // A click on the preloader's play button reaches the game: the soundtrack starts.
+    pointTo(layout, centreOf(reference, "PreloaderView.playBut"));
+    xdo("sleep 0.1");
+    xdo("xdotool click 1");
+    EXPECT_TRUE(waitForText(path("stdout.txt"), "sound SoundtrackSound", 5)) << readFile(path("stdout.txt"));
+
+    xdo("xdotool key Menu");
+    std::optional<int> status = app->waitFor(10);
+    ASSERT_TRUE(status) << "the Menu key did not end the app";
+    EXPECT_EQ(*status, 0) << readFile(path("stderr.txt"));
+
+    std::string out = readFile(path("stdout.txt")), trace = readFile(path("trace.txt"));
+    EXPECT_EQ(out.find("trace "), std::string::npos) << "the trace went to its file, not here:\n" << out;
+    EXPECT_NE(trace.find("Game Loaded!\n"), std::string::npos) << trace;
+    EXPECT_EQ(out.substr(out.size() - 5), "quit\n");
+}
+
+TEST_F(DesktopWindow, RecordedSessionReplaysHeadlessToTheSameLines) {
+    std::string window;
+    std::optional<Child> app = startApp({"--record", path("session.script"), "--seed", "3"}, 900, 700, window);
+    ASSERT_TRUE(app);
+    const sdl::Layout layout = sdl::computeLayout(900, 700);  // 2x pictures, bars above and below
+    AppRuntime reference(3);
+    reference.runtime.advanceFrames(150);
+
+    pointTo(layout, {100.3, 200.7});
+    xdo("sleep 0.2");
+    pointTo(layout, {300, 250});
+    xdo("sleep 0.1");
+    xdo("xdotool mousemove 950 300");  // off the window: the pointer leaves the stage
+    xdo("sleep 0.2");
+    pointTo(layout, {100, -20});  // over the bar between the banner strip and the stage
+    xdo("sleep 0.1");
+    xdo("xdotool key a");
+    xdo("xdotool key Escape");
+    ASSERT_TRUE(waitForText(path("stdout.txt"), "sound SparkleSound", 10));
+    xdo("sleep 0.2");
+    pointTo(layout, centreOf(reference, "PreloaderView.playBut"));
+    xdo("sleep 0.05");
+    xdo("xdotool click 1");
+    ASSERT_TRUE(waitForText(path("stdout.txt"), "sound SoundtrackSound", 5)) << readFile(path("stdout.txt"));
+    xdo("sleep 0.3");
+    pointTo(layout, {200, 300});
+    xdo("xdotool mousedown 1");
+    for (int i = 1; i <= 5; ++i) {
+        pointTo(layout, {200 + 40.0 * i, 300 - 20.0 * i});
+        xdo("sleep 0.03");
+    }
+    xdo("xdotool mouseup 1");
+    xdo("sleep 0.2");
+    xdo("xdotool key Menu");
+    std::optional<int> status = app->waitFor(10);
+    ASSERT_TRUE(status) << "the Menu key did not end the app";
+    ASSERT_EQ(*status, 0) << readFile(path("stderr.txt"));
+
+    std::string script = readFile(path("session.script"));
+    for (const char* line : {"\nleave\n", "\nkey a\n", "\nkey back\n", "\ndown\n", "\nup\n", "\nkey menu\n"})
+        EXPECT_NE(script.find(line), std::string::npos) << "no" << line << "in\n" << script;
+    EXPECT_EQ(script.rfind("# args: --seed 3\n", 0), 0u) << script;
+
+    std::string error;
+    std::optional<Child> replay = Child::start({TD_APP, "--headless", "--seed", "3", "--script", path("session.script")},
+                                               {}, path("replay.txt"), path("replay-stderr.txt"), error);
+    ASSERT_TRUE(replay) << error;
+    std::optional<int> replayStatus = replay->waitFor(60);
+    ASSERT_TRUE(replayStatus);
+    EXPECT_EQ(*replayStatus, 0) << readFile(path("replay-stderr.txt"));
+    EXPECT_EQ(readFile(path("replay.txt")), readFile(path("stdout.txt")));
+}
+
+}  // namespace
+}  // namespace sdltest
