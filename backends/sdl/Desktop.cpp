@@ -12,7 +12,9 @@
 #include "Settings.hpp"
 #include "backends/sdl/AdPainter.hpp"
 #include "backends/sdl/AudioOut.hpp"
+#include "backends/sdl/ChangedAreas.hpp"
 #include "backends/sdl/DesktopPlatform.hpp"
+#include "backends/sdl/GpuCheck.hpp"
 #include "backends/sdl/Keys.hpp"
 #include "backends/sdl/Layout.hpp"
 #include "backends/sdl/Session.hpp"
@@ -32,17 +34,6 @@ constexpr SDL_Color kStage{0, 0, 0, 255};     // under the game's pictures, as h
 // After a stall (a debugger, a dragged window) the runtime skips ahead instead of racing
 // through every missed frame.
 constexpr int kMaxCatchUpFrames = 10;
-
-bool sameFrame(const rt::DrawList& a, const rt::DrawList& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const rt::Matrix &m = a[i].transform, &n = b[i].transform;
-        if (a[i].image != b[i].image || a[i].alpha != b[i].alpha || m.a != n.a || m.b != n.b || m.c != n.c ||
-            m.d != n.d || m.tx != n.tx || m.ty != n.ty)
-            return false;
-    }
-    return true;
-}
 
 struct SdlVideo {
     bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
@@ -71,6 +62,7 @@ public:
 private:
     bool openFiles();
     bool openWindow();
+    bool makeRenderer();
     void writeLine(const std::string& line);
 
     void handle(const SDL_Event& e);
@@ -86,7 +78,9 @@ private:
     void minimise();
     void restore();
     void syncSystemPointer();
-    void present();
+    // Paints everything, or only `areas` where the renderer keeps the last frame.
+    void present(const std::optional<std::vector<PixelRect>>& areas);
+    void paint(const PixelRect& area);
     rt::Time appTime() const;
     int msUntilNextWork() const;
 
@@ -111,6 +105,9 @@ private:
     Layout layout_;
     double pixelsPerWindowUnit_ = 1;
     rt::DrawList shown_;
+    // Without a GPU: SDL's software renderer on the window surface, which keeps what was
+    // painted, so only the changed parts are painted and sent to the display.
+    bool surfaceMode_ = false;
     bool dirty_ = true, done_ = false, minimised_ = false, presentedOnce_ = false;
     std::optional<bool> cursorShown_;
     bool pressOnClose_ = false;
@@ -153,16 +150,40 @@ bool Desktop::openWindow() {
         return false;
     }
     SDL_SetWindowMinimumSize(window_.get(), kStageWidth / 4, (kStageHeight + kBannerUnits) / 4);
-    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
-    if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+    // A renderer named by the user (SDL_RENDER_DRIVER) is taken as it is.
+    const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    surfaceMode_ = !(chosen && *chosen) && !displayHasGpu(window_.get());
+    if (surfaceMode_) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!makeRenderer() && !surfaceMode_) {
+        surfaceMode_ = true;
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        makeRenderer();
+    }
     if (!renderer_) {
         std::cerr << "turkey-dinner: cannot draw in the window: " << SDL_GetError() << "\n";
         return false;
     }
+    relayout();
+    return true;
+}
+
+bool Desktop::makeRenderer() {
+    // Textures belong to their renderer: the painters go first.
+    adPainter_.reset();
+    text_.reset();
+    stageRenderer_.reset();
+    renderer_.reset();
+    if (surfaceMode_) {
+        SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+        if (surface) renderer_.reset(SDL_CreateSoftwareRenderer(surface));
+    } else {
+        renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+    }
+    if (!renderer_) return false;
     stageRenderer_ = std::make_unique<StageRenderer>(renderer_.get(), std::cerr);
     text_ = std::make_unique<TextPainter>(renderer_.get());
     adPainter_ = std::make_unique<AdPainter>(renderer_.get(), *text_);
-    relayout();
+    dirty_ = true;
     return true;
 }
 
@@ -189,6 +210,15 @@ int Desktop::msUntilNextWork() const {
 
 void Desktop::relayout() {
     int w = 0, h = 0, ww = 0, wh = 0;
+    if (surfaceMode_) {
+        // A resized window has a new surface; the renderer drew into the old one.
+        SDL_GetWindowSize(window_.get(), &ww, &wh);
+        if ((ww != layout_.outputWidth || wh != layout_.outputHeight) && !makeRenderer()) {
+            std::cerr << "turkey-dinner: cannot draw in the resized window: " << SDL_GetError() << "\n";
+            done_ = true;
+            return;
+        }
+    }
     SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
     SDL_GetWindowSize(window_.get(), &ww, &wh);
     Layout next = computeLayout(w, h);
@@ -352,21 +382,41 @@ void Desktop::syncSystemPointer() {
     SDL_ShowCursor(want ? SDL_ENABLE : SDL_DISABLE);
 }
 
-void Desktop::present() {
+void Desktop::paint(const PixelRect& area) {
     SDL_Renderer* r = renderer_.get();
     LocalAds& ads = platform_->localAds();
+    SDL_Rect clip{area.x, area.y, area.w, area.h};
+    SDL_RenderSetClipRect(r, &clip);
     SDL_SetRenderDrawColor(r, kBars.r, kBars.g, kBars.b, kBars.a);
-    SDL_RenderClear(r);
+    SDL_RenderFillRect(r, &clip);
     if (ads.interstitialShown()) {
         adPainter_->drawInterstitial(layout_.outputWidth, layout_.outputHeight, ads.closeProgress());
     } else {
         SDL_SetRenderDrawColor(r, kStage.r, kStage.g, kStage.b, kStage.a);
         SDL_Rect stage{layout_.stage.x, layout_.stage.y, layout_.stage.w, layout_.stage.h};
         SDL_RenderFillRect(r, &stage);
-        stageRenderer_->draw(shown_, layout_);
-        if (ads.bannerShown()) adPainter_->drawBanner(layout_.banner);
+        stageRenderer_->draw(shown_, layout_, &area);
+        if (ads.bannerShown() && area.y < layout_.banner.y + layout_.banner.h) adPainter_->drawBanner(layout_.banner);
     }
-    SDL_RenderPresent(r);
+    SDL_RenderSetClipRect(r, nullptr);
+}
+
+void Desktop::present(const std::optional<std::vector<PixelRect>>& areas) {
+    const PixelRect whole{0, 0, layout_.outputWidth, layout_.outputHeight};
+    if (surfaceMode_ && areas) {
+        std::vector<SDL_Rect> rects;
+        for (const PixelRect& a : *areas) {
+            paint(a);
+            rects.push_back({a.x, a.y, a.w, a.h});
+        }
+        if (!rects.empty()) SDL_UpdateWindowSurfaceRects(window_.get(), rects.data(), int(rects.size()));
+    } else {
+        paint(whole);
+        if (surfaceMode_)
+            SDL_UpdateWindowSurface(window_.get());
+        else
+            SDL_RenderPresent(renderer_.get());
+    }
     dirty_ = false;
     if (!presentedOnce_) {
         presentedOnce_ = true;
@@ -433,14 +483,17 @@ int Desktop::run() {
             dirty_ = true;
         }
         if (ads.interstitialShown() && !ads.closeWorks()) dirty_ = true;
+        bool redraw = dirty_;
+        std::vector<PixelRect> areas;
         if (ticked > 0) {
             rt::DrawList list = runtime_->drawList();
             if (!sameFrame(list, shown_)) {
+                if (!dirty_ && surfaceMode_) areas = changedAreas(shown_, list, layout_);
                 shown_ = std::move(list);
-                dirty_ = true;
+                redraw = redraw || !surfaceMode_ || !areas.empty();
             }
         }
-        if (dirty_) present();
+        if (redraw) present(dirty_ ? std::nullopt : std::optional(areas));
         if (probe_.exitAfterFrames > 0 && session_->frames() >= probe_.exitAfterFrames && presentedOnce_) break;
 
         int wait = msUntilNextWork();

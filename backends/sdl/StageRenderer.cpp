@@ -30,7 +30,8 @@ StageRenderer::StageRenderer(SDL_Renderer* renderer, std::ostream& diagnostics)
                                                      SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD)) {}
 
 StageRenderer::Texture StageRenderer::makeTexture(const rt::Raster& raster) {
-    Texture t(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, raster.width,
+    // ARGB8888 is what window surfaces hold: software renderers then blit without converting.
+    Texture t(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, raster.width,
                                 raster.height));
     if (!t) return t;
     SDL_SetTextureScaleMode(t.get(), SDL_ScaleModeLinear);
@@ -38,15 +39,17 @@ StageRenderer::Texture StageRenderer::makeTexture(const rt::Raster& raster) {
         blendChecked_ = true;
         premultiplied_ = SDL_SetTextureBlendMode(t.get(), premultipliedBlend_) == 0;
     }
+    std::vector<std::uint8_t> pixels = raster.rgba;
     if (premultiplied_) {
         SDL_SetTextureBlendMode(t.get(), premultipliedBlend_);
-        SDL_UpdateTexture(t.get(), nullptr, raster.rgba.data(), raster.width * 4);
     } else {
-        std::vector<std::uint8_t> straight = raster.rgba;
-        unpremultiply(straight.data(), straight.size() / 4);
+        unpremultiply(pixels.data(), pixels.size() / 4);
         SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
-        SDL_UpdateTexture(t.get(), nullptr, straight.data(), raster.width * 4);
     }
+    const int pitch = raster.width * 4;
+    SDL_ConvertPixels(raster.width, raster.height, SDL_PIXELFORMAT_RGBA32, pixels.data(), pitch,
+                      SDL_PIXELFORMAT_ARGB8888, pixels.data(), pitch);
+    SDL_UpdateTexture(t.get(), nullptr, pixels.data(), pitch);
     return t;
 }
 
@@ -76,8 +79,13 @@ SDL_Texture* StageRenderer::texture(const rt::ImageDef& image, int density) {
     }
 }
 
-void StageRenderer::draw(const rt::DrawList& list, const Layout& layout) {
+void StageRenderer::draw(const rt::DrawList& list, const Layout& layout, const PixelRect* area) {
     SDL_Rect clip{layout.stage.x, layout.stage.y, layout.stage.w, layout.stage.h};
+    SDL_Rect outer{};
+    if (area) {
+        outer = {area->x, area->y, area->w, area->h};
+        if (!SDL_IntersectRect(&clip, &outer, &clip)) return;
+    }
     SDL_RenderSetClipRect(renderer_, &clip);
     static const int indices[6] = {0, 1, 2, 0, 2, 3};
     for (const rt::DrawItem& item : list) {
@@ -90,16 +98,28 @@ void StageRenderer::draw(const rt::DrawList& list, const Layout& layout) {
         if (!tex) continue;
         // Premultiplied pixels fade by scaling every channel; straight ones by alpha alone.
         SDL_Color tint = premultiplied_ ? SDL_Color{alpha, alpha, alpha, alpha} : SDL_Color{255, 255, 255, alpha};
+        const rt::Matrix& m = item.transform;
+        if (m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0) {
+            // Upright pictures are plain copies, which software renderers blit far faster.
+            rt::Point p0 = layout.toOutput(m.apply({b.x, b.y})), p1 = layout.toOutput(m.apply({b.right(), b.bottom()}));
+            SDL_FRect dst{float(p0.x), float(p0.y), float(p1.x - p0.x), float(p1.y - p0.y)};
+            SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
+            SDL_SetTextureAlphaMod(tex, tint.a);
+            SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
+            continue;
+        }
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
         const rt::Point corners[4] = {{b.x, b.y}, {b.right(), b.y}, {b.right(), b.bottom()}, {b.x, b.bottom()}};
         const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
         SDL_Vertex v[4];
         for (int i = 0; i < 4; ++i) {
-            rt::Point p = layout.toOutput(item.transform.apply(corners[i]));
+            rt::Point p = layout.toOutput(m.apply(corners[i]));
             v[i] = {{float(p.x), float(p.y)}, tint, uv[i]};
         }
         SDL_RenderGeometry(renderer_, tex, v, 4, indices, 6);
     }
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, area ? &outer : nullptr);
 }
 
 }  // namespace sdl

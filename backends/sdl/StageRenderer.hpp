@@ -23,8 +23,9 @@ public:
     StageRenderer(const StageRenderer&) = delete;
     StageRenderer& operator=(const StageRenderer&) = delete;
 
-    // Draws `list` into the layout's stage, clipped to it, over whatever is there.
-    void draw(const rt::DrawList& list, const Layout& layout);
+    // Draws `list` into the layout's stage, clipped to it (and to `area` when given), over
+    // whatever is there. The renderer's clip is `area` again afterwards.
+    void draw(const rt::DrawList& list, const Layout& layout, const PixelRect* area = nullptr);
     // Drops every texture (the renderer lost them, or the density changed).
     void forget() { textures_.clear(); }
     // Whether textures keep premultiplied alpha (false: the renderer lacks the blend mode

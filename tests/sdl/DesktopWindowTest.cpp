@@ -24,6 +24,17 @@ namespace fs = std::filesystem;
 constexpr int kScreenW = 1024, kScreenH = 640;
 const std::uint8_t kBars[3] = {24, 18, 14};
 
+// How the window draws: on this kind of display (an X server without a GPU) the desktop
+// paints in software, changed parts only; SDL_RENDER_DRIVER=opengl asks for the GPU path,
+// which here runs on Mesa's CPU rasteriser.
+struct DrawMode {
+    const char* name;
+    const char* renderDriver;  // "" for the desktop's own choice
+    int width, height;
+    sdl::PixelRect stage;
+    int bannerHeight;
+};
+
 class DesktopWindow : public testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -50,7 +61,10 @@ protected:
     void SetUp() override {
         if (skipWhy_) GTEST_SKIP() << *skipWhy_;
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::path(TD_BINARY_DIR) / "sdl-window" / info->name();
+        std::string name = info->name();
+        for (char& c : name)
+            if (c == '/') c = '-';
+        dir_ = fs::path(TD_BINARY_DIR) / "sdl-window" / name;
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -59,12 +73,14 @@ protected:
     const std::string& display() const { return server_->display(); }
 
     // Starts the app and waits for its window; puts it at the top-left corner, `w` x `h`.
-    std::optional<Child> startApp(const std::vector<std::string>& args, int w, int h, std::string& window) {
+    std::optional<Child> startApp(const std::vector<std::string>& args, int w, int h, std::string& window,
+                                  const char* renderDriver = "") {
         std::vector<std::string> argv = {TD_APP};
         argv.insert(argv.end(), args.begin(), args.end());
         std::string error;
-        std::optional<Child> app = Child::start(argv, {{"DISPLAY", display()}, {"SDL_AUDIODRIVER", "dummy"}},
-                                                path("stdout.txt"), path("stderr.txt"), error);
+        std::map<std::string, std::string> env = {{"DISPLAY", display()}, {"SDL_AUDIODRIVER", "dummy"}};
+        if (*renderDriver) env["SDL_RENDER_DRIVER"] = renderDriver;
+        std::optional<Child> app = Child::start(argv, env, path("stdout.txt"), path("stderr.txt"), error);
         EXPECT_TRUE(app) << error;
         if (!app) return app;
         CommandResult found = xdo("timeout 20 xdotool search --sync --onlyvisible --name '^Turkey Dinner$'");
@@ -113,14 +129,18 @@ bool near(const std::uint8_t* p, std::uint8_t r, std::uint8_t g, std::uint8_t b,
     return std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance;
 }
 
-TEST_F(DesktopWindow, ShowsTheStageLetterboxedBelowTheBannerTakesAClickAndQuitsOnMenu) {
+class DesktopWindowDrawing : public DesktopWindow, public testing::WithParamInterface<DrawMode> {};
+
+TEST_P(DesktopWindowDrawing, ShowsTheStageLetterboxedBelowTheBannerTakesAClickAndQuitsOnMenu) {
+    const DrawMode& mode = GetParam();
     std::string window;
     auto started = std::chrono::steady_clock::now();
-    std::optional<Child> app = startApp({"--trace", path("trace.txt")}, 1000, 600, window);
+    std::optional<Child> app =
+        startApp({"--trace", path("trace.txt")}, mode.width, mode.height, window, mode.renderDriver);
     ASSERT_TRUE(app);
-    // 1000x600: banner strip 57 pixels high, stage 906x543 at (47, 57), bars beside it.
-    const sdl::Layout layout = sdl::computeLayout(1000, 600);
-    ASSERT_EQ(layout.stage, (sdl::PixelRect{47, 57, 906, 543}));
+    const int bannerH = mode.bannerHeight, right = mode.stage.x + mode.stage.w;
+    const sdl::Layout layout = sdl::computeLayout(mode.width, mode.height);
+    ASSERT_EQ(layout.stage, mode.stage);
     const rt::Point rest{560, 40};
     pointTo(layout, rest);
     // The preloader has stopped on its last frame once its closing sound has played.
@@ -134,21 +154,22 @@ TEST_F(DesktopWindow, ShowsTheStageLetterboxedBelowTheBannerTakesAClickAndQuitsO
     writePngShot(*shot, path("screen.png"));
 
     // Letterbox bars left and right of the stage, from the strip down to the window's bottom.
-    for (int y = 57; y < 600; y += 3)
-        for (int x : {0, 20, 46, 953, 980, 999})
+    for (int y = bannerH; y < mode.height; y += 3)
+        for (int x : {0, mode.stage.x / 2, mode.stage.x - 1, right, (right + mode.width) / 2, mode.width - 1})
             ASSERT_TRUE(near(shot->at(x, y), kBars[0], kBars[1], kBars[2], 0)) << "no bar at " << x << "," << y;
     // The banner across the whole top, above the stage: mostly its butter colour, with the
     // mustard "Ad" badge at its left end.
     int butter = 0, mustard = 0;
-    for (int y = 0; y < 57; ++y)
-        for (int x = 0; x < 1000; ++x) {
+    for (int y = 0; y < bannerH; ++y)
+        for (int x = 0; x < mode.width; ++x) {
             butter += near(shot->at(x, y), 255, 233, 168, 2);
             if (x < 120) mustard += near(shot->at(x, y), 232, 176, 32, 2);
         }
-    EXPECT_GT(butter, 1000 * 57 / 2);
+    EXPECT_GT(butter, mode.width * bannerH / 2);
     EXPECT_GT(mustard, 500);
-    EXPECT_FALSE(near(shot->at(500, 60), 255, 233, 168, 2) && near(shot->at(500, 100), 255, 233, 168, 2))
-        << "the banner reaches into the stage";
+    for (int x = mode.stage.x; x < right; x += 5)
+        ASSERT_FALSE(near(shot->at(x, bannerH), 255, 233, 168, 2) && near(shot->at(x, bannerH + 2), 255, 233, 168, 2))
+            << "the banner reaches into the stage at " << x;
 
     // The stage shows what the reference renderer draws for the same moment. Some pictures
     // keep moving, so the moment is found: the reference frame that matches best.
@@ -203,7 +224,7 @@ TEST_F(DesktopWindow, ShowsTheStageLetterboxedBelowTheBannerTakesAClickAndQuitsO
     const int pixels = expected.width * expected.height;
     EXPECT_GT(distinct, pixels / 20) << "the stage is blank";
     EXPECT_LT(mean, 1.5);
-    EXPECT_LT(far, pixels / 200);
+    EXPECT_LT(far, pixels / 500);
 
     // A click on the preloader's play button reaches the game: the soundtrack starts.
     pointTo(layout, centreOf(reference, "PreloaderView.playBut"));
@@ -221,6 +242,15 @@ TEST_F(DesktopWindow, ShowsTheStageLetterboxedBelowTheBannerTakesAClickAndQuitsO
     EXPECT_NE(trace.find("Game Loaded!\n"), std::string::npos) << trace;
     EXPECT_EQ(out.substr(out.size() - 5), "quit\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, DesktopWindowDrawing,
+    testing::Values(
+        // 1000x530: the stage at 1x between bars of 100 pixels, below a 50-pixel strip
+        DrawMode{"software", "", 1000, 530, {100, 50, 800, 480}, 50},
+        // 1000x600: stage 906x543 at (47, 57) with the 2x pictures, a 57-pixel strip
+        DrawMode{"opengl", "opengl", 1000, 600, {47, 57, 906, 543}, 57}),
+    [](const testing::TestParamInfo<DrawMode>& info) { return std::string(info.param.name); });
 
 TEST_F(DesktopWindow, RecordedSessionReplaysHeadlessToTheSameLines) {
     std::string window;
