@@ -2,12 +2,13 @@
 // The three screens of a play-through, as the frame creates them. A screen that is not built
 // yet is its stand-in from placeholder/.
 
+#include "game/src/ScreenFinalTovina.hpp"
 #include "game/src/placeholder/Screens.hpp"
 
 namespace game {
 
 using ShopScreen = placeholder::ScreenShoppingTovina;
 using KitchenScreen = placeholder::ScreenKitchen;
-using FinalScreen = placeholder::ScreenFinalTovina;
+using FinalScreen = ScreenFinalTovina;
 
 }  // namespace game

@@ -49,9 +49,14 @@ struct Module {
         picture(cover, 1, 1);
         child(cover, button, "playButton", 1, 1, 380, 220);
         child(cover, button, "moreButton", 1, 1, 600, 380);
-        screen("PlaceholderShop", "ScreenShoppingTovina");
-        screen("PlaceholderKitchen", "ScreenKitchen");
-        screen("PlaceholderFinal", "ScreenFinalTovina");
+        screen("PlaceholderShop", "ScreenShoppingTovina", button);
+        screen("PlaceholderKitchen", "ScreenKitchen", button);
+        int final = clip("ScreenFinalTovina", 1, "ScreenFinalTovina");
+        double x = 100;
+        for (const char* control : {"but1", "but2", "moreButton", "replayButton"}) {
+            child(final, button, control, 1, 1, x, 400);
+            x += 120;
+        }
     }
     int clip(const std::string& name, int frames, const std::string& cls = "") { return builder.clip(name, frames, cls); }
     void place(int symbol, rt::Placement::Kind kind, int ref, const std::string& name, int from, int to, double x,
@@ -62,13 +67,8 @@ struct Module {
     void child(int symbol, int ref, const std::string& name, int from, int to, double x, double y) {
         place(symbol, rt::Placement::Kind::Symbol, ref, name, from, to, x, y);
     }
-    void screen(const std::string& name, const std::string& cls) {
+    void screen(const std::string& name, const std::string& cls, int button) {
         int s = clip(name, 1, cls);
-        int button = lib->symbolIndex("Button");
-        if (button < 0) {
-            lib->index();
-            button = lib->symbolIndex("Button");
-        }
         child(s, button, "arrow", 1, 1, 700, 400);
         child(s, button, "chime", 1, 1, 200, 400);
         child(s, button, "echo", 1, 1, 300, 400);
@@ -133,7 +133,11 @@ struct World {
     }
     void play() { releaseOn(*frame->cover->getChildByName("playButton")); }
     rt::MovieClip& screen() { return *frame->gameArray[std::size_t(frame->gameIndex)]; }
-    void finishScreen() { releaseOn(*screen().getChildByName("arrow")); }
+    // Releases the control that ends the screen on show (a stand-in's arrow, or replay).
+    void finishScreen() {
+        auto end = screen().getChildByName("arrow");
+        releaseOn(end ? *end : *screen().getChildByName("replayButton"));
+    }
 };
 
 }  // namespace framefixture

@@ -1,5 +1,5 @@
 #pragma once
-// Stand-ins for the three screens of a play-through until the real ones are built: each has
+// Stand-ins for the screens of a play-through until the real ones are built: each has
 // the screen's symbol name and keeps the screen contract (created with no arguments, set up
 // on its first added-to-stage, "complete" on itself when its arrow is released). Their
 // `chime` sends a "complete" from a child, and their `echo` a second "completedEvent", so
@@ -26,9 +26,6 @@ struct ScreenShoppingTovina : PlaceholderScreen {
 };
 struct ScreenKitchen : PlaceholderScreen {
     ScreenKitchen() : PlaceholderScreen("PlaceholderKitchen") {}
-};
-struct ScreenFinalTovina : PlaceholderScreen {
-    ScreenFinalTovina() : PlaceholderScreen("PlaceholderFinal") {}
 };
 
 }  // namespace game::placeholder
