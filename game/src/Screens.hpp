@@ -3,11 +3,12 @@
 // yet is its stand-in from placeholder/.
 
 #include "game/src/ScreenFinalTovina.hpp"
+#include "game/src/ScreenShoppingTovina.hpp"
 #include "game/src/placeholder/Screens.hpp"
 
 namespace game {
 
-using ShopScreen = placeholder::ScreenShoppingTovina;
+using ShopScreen = ScreenShoppingTovina;
 using KitchenScreen = placeholder::ScreenKitchen;
 using FinalScreen = ScreenFinalTovina;
 

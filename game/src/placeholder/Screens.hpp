@@ -21,9 +21,6 @@ private:
 };
 
 // Their symbols carry the real screens' class names, so paths find them by those names.
-struct ScreenShoppingTovina : PlaceholderScreen {
-    ScreenShoppingTovina() : PlaceholderScreen("PlaceholderShop") {}
-};
 struct ScreenKitchen : PlaceholderScreen {
     ScreenKitchen() : PlaceholderScreen("PlaceholderKitchen") {}
 };

@@ -80,9 +80,11 @@ TEST(Frame, StrayCompletionsChangeNothing) {
     w.finishPreloader();
     w.play();
     auto shop = w.frame->gameArray[0];
-    // A child's completion does not bubble; a second "completedEvent" finds no listener.
-    w.releaseOn(*shop->getChildByName("chime"));
-    w.releaseOn(*shop->getChildByName("echo"));
+    // A child's completion does not bubble (the bubble sends one when it closes after 5 s);
+    // a second "completedEvent" finds no listener.
+    w.runtime.advanceTo(w.runtime.clock().now() + rt::fromMs(6000));
+    shop->getChildAt(0)->dispatchEvent(rt::Event(rt::events::COMPLETE));
+    w.runtime.stage().dispatchEvent(game::CustomEvent(game::CustomEvent::COMPLETE, game::emptyData(), true));
     EXPECT_EQ(w.frame->gameIndex, 0);
     EXPECT_EQ(shop->parent(), w.frame.get());
     w.finishScreen();
@@ -111,6 +113,9 @@ TEST(Frame, OneRollOutSendsOneRollOutBroadcastAfterManyPlays) {
     EXPECT_EQ(count.n, 1);
 }
 
+// The kitchen's symbol: its stand-in's while it has one.
+std::string kitchenSymbol(Module& m) { return m.symbol("PlaceholderKitchen") ? "PlaceholderKitchen" : "ScreenKitchen"; }
+
 TEST(Frame, GuardedHandlersStopAtTheFailingStepAndTraceIt) {
     {
         Module m;
@@ -126,19 +131,20 @@ TEST(Frame, GuardedHandlersStopAtTheFailingStepAndTraceIt) {
     }
     {
         Module m;
-        m.rename("PlaceholderKitchen", "NoKitchen");
+        std::string kitchen = kitchenSymbol(m);
+        m.rename(kitchen, "NoKitchen");
         World w(m);
         w.finishPreloader();
         w.play();
         Strings t = w.traces();
         EXPECT_EQ(t[t.size() - 2], "initGame()");
-        EXPECT_EQ(t.back(), "ArgumentError: unknown symbol PlaceholderKitchen");
+        EXPECT_EQ(t.back(), "ArgumentError: unknown symbol " + kitchen);
         EXPECT_TRUE(w.frame->gameArray.empty());  // stopped before the screens were kept
         EXPECT_EQ(w.frame->cover->parent(), nullptr);
     }
     {
         Module m;
-        m.dropChild("PlaceholderKitchen", "echo");
+        m.dropChild(kitchenSymbol(m), "arrow");
         World w(m);
         w.finishPreloader();
         w.play();
@@ -171,7 +177,7 @@ TEST(Frame, MutingSilencesTheMixLetsTheSoundtrackRunAndSurvivesAPlayThrough) {
     EXPECT_EQ(w.frame->soundButton->currentFrame(), 1);
     mixer.render(out.data(), 4410);
     EXPECT_TRUE(std::any_of(out.begin(), out.end(), [](std::int16_t v) { return v != 0; }));
-    w.runtime.advanceTo(w.runtime.clock().now() + rt::fromMs(1500));  // the 1 s soundtrack loops
+    w.runtime.advanceTo(w.runtime.clock().now() + rt::fromMs(80000));  // the soundtrack loops
     EXPECT_NE(w.frame->soundChannel, channel);
 }
 
