@@ -78,8 +78,16 @@ protected:
         std::vector<std::string> argv = {TD_APP};
         argv.insert(argv.end(), args.begin(), args.end());
         std::string error;
-        std::map<std::string, std::string> env = {{"DISPLAY", display()}, {"SDL_AUDIODRIVER", "dummy"}};
-        if (*renderDriver) env["SDL_RENDER_DRIVER"] = renderDriver;
+        std::map<std::string, std::string> env = {
+            {"DISPLAY", display()},
+            {"SDL_AUDIODRIVER", "dummy"},
+            {"LSAN_OPTIONS", "suppressions=" TD_SOURCE_DIR "/tests/sdl/lsan.supp"}};
+        if (*renderDriver) {
+            env["SDL_RENDER_DRIVER"] = renderDriver;
+            // Mesa's CPU rasteriser keeps allocations to the end whose stacks leak checking
+            // cannot follow; memory errors are still caught.
+            env["LSAN_OPTIONS"] = "detect_leaks=0";
+        }
         std::optional<Child> app = Child::start(argv, env, path("stdout.txt"), path("stderr.txt"), error);
         EXPECT_TRUE(app) << error;
         if (!app) return app;
