@@ -387,8 +387,12 @@ void Desktop::paint(const PixelRect& area) {
     LocalAds& ads = platform_->localAds();
     SDL_Rect clip{area.x, area.y, area.w, area.h};
     SDL_RenderSetClipRect(r, &clip);
-    SDL_SetRenderDrawColor(r, kBars.r, kBars.g, kBars.b, kBars.a);
-    SDL_RenderFillRect(r, &clip);
+    const PixelRect& st = layout_.stage;
+    bool insideStage = area.x >= st.x && area.y >= st.y && area.x + area.w <= st.x + st.w && area.y + area.h <= st.y + st.h;
+    if (!insideStage || ads.interstitialShown()) {
+        SDL_SetRenderDrawColor(r, kBars.r, kBars.g, kBars.b, kBars.a);
+        SDL_RenderFillRect(r, &clip);
+    }
     if (ads.interstitialShown()) {
         adPainter_->drawInterstitial(layout_.outputWidth, layout_.outputHeight, ads.closeProgress());
     } else {

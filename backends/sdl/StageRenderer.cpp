@@ -13,6 +13,13 @@ bool finite(const rt::Matrix& m) {
     return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
            std::isfinite(m.tx) && std::isfinite(m.ty);
 }
+// Whether the item's bounds (a pixel wider for filtering) reach into `clip`.
+bool overlaps(const rt::DrawItem& item, const Layout& layout, const SDL_Rect& clip) {
+    rt::Rect r = item.transform.mapRect(item.image->bounds);
+    rt::Point a = layout.toOutput({r.x, r.y}), b = layout.toOutput({r.right(), r.bottom()});
+    if (!(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y))) return true;
+    return a.x - 1 < clip.x + clip.w && b.x + 1 > clip.x && a.y - 1 < clip.y + clip.h && b.y + 1 > clip.y;
+}
 }  // namespace
 
 void unpremultiply(std::uint8_t* p, std::size_t pixels) {
@@ -94,6 +101,7 @@ void StageRenderer::draw(const rt::DrawList& list, const Layout& layout, const P
         if (!finite(item.transform) || item.transform.determinant() == 0 || !(b.width > 0 && b.height > 0)) continue;
         auto alpha = Uint8(std::lround(std::min(item.alpha, 1.0) * 255));
         if (alpha == 0) continue;
+        if (area && !overlaps(item, layout, clip)) continue;  // cheaper than a clipped draw call
         SDL_Texture* tex = texture(*item.image, layout.density);
         if (!tex) continue;
         // Premultiplied pixels fade by scaling every channel; straight ones by alpha alone.
