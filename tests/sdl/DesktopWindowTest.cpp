@@ -30,10 +30,13 @@ const std::uint8_t kBars[3] = {24, 18, 14};
 struct DrawMode {
     const char* name;
     const char* renderDriver;  // "" for the desktop's own choice
+    const char* audioDriver;   // "none" leaves the app without a sound device
     int width, height;
     sdl::PixelRect stage;
     int bannerHeight;
 };
+
+void PrintTo(const DrawMode& mode, std::ostream* os) { *os << mode.name << " " << mode.width << "x" << mode.height; }
 
 class DesktopWindow : public testing::Test {
 protected:
@@ -74,13 +77,13 @@ protected:
 
     // Starts the app and waits for its window; puts it at the top-left corner, `w` x `h`.
     std::optional<Child> startApp(const std::vector<std::string>& args, int w, int h, std::string& window,
-                                  const char* renderDriver = "") {
+                                  const char* renderDriver = "", const char* audioDriver = "dummy") {
         std::vector<std::string> argv = {TD_APP};
         argv.insert(argv.end(), args.begin(), args.end());
         std::string error;
         std::map<std::string, std::string> env = {
             {"DISPLAY", display()},
-            {"SDL_AUDIODRIVER", "dummy"},
+            {"SDL_AUDIODRIVER", audioDriver},
             {"LSAN_OPTIONS", "suppressions=" TD_SOURCE_DIR "/tests/sdl/lsan.supp"}};
         if (*renderDriver) {
             env["SDL_RENDER_DRIVER"] = renderDriver;
@@ -144,7 +147,7 @@ TEST_P(DesktopWindowDrawing, ShowsTheStageLetterboxedBelowTheBannerTakesAClickAn
     std::string window;
     auto started = std::chrono::steady_clock::now();
     std::optional<Child> app =
-        startApp({"--trace", path("trace.txt")}, mode.width, mode.height, window, mode.renderDriver);
+        startApp({"--trace", path("trace.txt")}, mode.width, mode.height, window, mode.renderDriver, mode.audioDriver);
     ASSERT_TRUE(app);
     const int bannerH = mode.bannerHeight, right = mode.stage.x + mode.stage.w;
     const sdl::Layout layout = sdl::computeLayout(mode.width, mode.height);
@@ -248,6 +251,13 @@ TEST_P(DesktopWindowDrawing, ShowsTheStageLetterboxedBelowTheBannerTakesAClickAn
     std::string out = readFile(path("stdout.txt")), trace = readFile(path("trace.txt"));
     EXPECT_EQ(out.find("trace "), std::string::npos) << "the trace went to its file, not here:\n" << out;
     EXPECT_NE(trace.find("Game Loaded!\n"), std::string::npos) << trace;
+    // Without a sound device the game plays silent and the trace says so, once.
+    const std::string silent = "no sound device";
+    std::size_t at = trace.find(silent);
+    EXPECT_EQ(at != std::string::npos, std::string(mode.audioDriver) == "none") << trace;
+    if (at != std::string::npos) {
+        EXPECT_EQ(trace.find(silent, at + 1), std::string::npos) << trace;
+    }
     EXPECT_EQ(out.substr(out.size() - 5), "quit\n");
 }
 
@@ -255,9 +265,9 @@ INSTANTIATE_TEST_SUITE_P(
     Modes, DesktopWindowDrawing,
     testing::Values(
         // 1000x530: the stage at 1x between bars of 100 pixels, below a 50-pixel strip
-        DrawMode{"software", "", 1000, 530, {100, 50, 800, 480}, 50},
+        DrawMode{"software", "", "none", 1000, 530, {100, 50, 800, 480}, 50},
         // 1000x600: stage 906x543 at (47, 57) with the 2x pictures, a 57-pixel strip
-        DrawMode{"opengl", "opengl", 1000, 600, {47, 57, 906, 543}, 57}),
+        DrawMode{"opengl", "opengl", "dummy", 1000, 600, {47, 57, 906, 543}, 57}),
     [](const testing::TestParamInfo<DrawMode>& info) { return std::string(info.param.name); });
 
 TEST_F(DesktopWindow, RecordedSessionReplaysHeadlessToTheSameLines) {
