@@ -174,8 +174,12 @@ bool Desktop::makeRenderer() {
     stageRenderer_.reset();
     renderer_.reset();
     if (surfaceMode_) {
-        SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
-        if (surface) renderer_.reset(SDL_CreateSoftwareRenderer(surface));
+        // SDL's software renderer on the window follows the window's surface through resizes.
+        for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n && !renderer_; ++i) {
+            SDL_RendererInfo info;
+            if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::string(info.name) == "software")
+                renderer_.reset(SDL_CreateRenderer(window_.get(), i, SDL_RENDERER_SOFTWARE));
+        }
     } else {
         renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
     }
@@ -210,15 +214,6 @@ int Desktop::msUntilNextWork() const {
 
 void Desktop::relayout() {
     int w = 0, h = 0, ww = 0, wh = 0;
-    if (surfaceMode_) {
-        // A resized window has a new surface; the renderer drew into the old one.
-        SDL_GetWindowSize(window_.get(), &ww, &wh);
-        if ((ww != layout_.outputWidth || wh != layout_.outputHeight) && !makeRenderer()) {
-            std::cerr << "turkey-dinner: cannot draw in the resized window: " << SDL_GetError() << "\n";
-            done_ = true;
-            return;
-        }
-    }
     SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
     SDL_GetWindowSize(window_.get(), &ww, &wh);
     Layout next = computeLayout(w, h);
@@ -413,13 +408,12 @@ void Desktop::present(const std::optional<std::vector<PixelRect>>& areas) {
             paint(a);
             rects.push_back({a.x, a.y, a.w, a.h});
         }
+        // The renderer paints into the window's surface; only the changed parts go out.
+        SDL_RenderFlush(renderer_.get());
         if (!rects.empty()) SDL_UpdateWindowSurfaceRects(window_.get(), rects.data(), int(rects.size()));
     } else {
         paint(whole);
-        if (surfaceMode_)
-            SDL_UpdateWindowSurface(window_.get());
-        else
-            SDL_RenderPresent(renderer_.get());
+        SDL_RenderPresent(renderer_.get());
     }
     dirty_ = false;
     if (!presentedOnce_) {
