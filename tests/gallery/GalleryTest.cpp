@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 #include "backends/headless/Png.hpp"
@@ -15,8 +13,8 @@
 #include "game/src/BubbleText.hpp"
 #include "game/src/HandTooltip.hpp"
 #include "runtime/Runtime.hpp"
-#include "runtime/loading/Package.hpp"
 #include "runtime/platform/LinePlatform.hpp"
+#include "support/GamePackage.hpp"
 
 namespace {
 
@@ -27,11 +25,7 @@ struct GalleryTest : ::testing::Test {
     rt::Runtime runtime{platform, {TD_PACKAGE_DIR, 1}};
 
     void SetUp() override {
-        std::ifstream in(std::string(TD_PACKAGE_DIR) + "/game.tdm", std::ios::binary);
-        ASSERT_TRUE(in) << "the game package is built with the tests";
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        runtime.symbols().addLibrary(rt::readPackage(bytes, "game.tdm"));
-        game::registerClasses(runtime.symbols());
+        ASSERT_NO_THROW(fixture::loadGame(runtime));
         std::filesystem::create_directories(kOut);
     }
     // Renders the stage and returns a fingerprint of the pixels inside `area`.

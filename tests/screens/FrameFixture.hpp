@@ -1,8 +1,6 @@
 #pragma once
 // The game frame on the real game module, started as the shell starts it.
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,7 +11,7 @@
 #include "runtime/events/Events.hpp"
 #include "runtime/loading/Loader.hpp"
 #include "runtime/platform/LinePlatform.hpp"
-#include "runtime/loading/Package.hpp"
+#include "support/GamePackage.hpp"
 
 namespace framefixture {
 
@@ -22,11 +20,7 @@ namespace framefixture {
 struct Module {
     std::shared_ptr<rt::Library> lib;
 
-    Module() {
-        std::ifstream in(std::string(TD_PACKAGE_DIR) + "/game.tdm", std::ios::binary);
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        lib = rt::readPackage(bytes, "game.tdm");
-    }
+    Module() : lib(fixture::readGamePackage()) {}
     rt::SymbolDef* symbol(const std::string& name) {
         lib->index();
         int i = lib->symbolIndex(name);
@@ -54,8 +48,7 @@ struct World {
 
     explicit World(Module& m) {
         m.lib->index();
-        runtime.symbols().addLibrary(m.lib);
-        game::registerClasses(runtime.symbols());
+        fixture::loadGame(runtime, m.lib);
         {
             rt::ConstructingScope scope(info);
             frame = runtime.symbols().create<game::GameShoppingScreen>("GameShoppingScreen");

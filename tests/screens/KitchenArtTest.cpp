@@ -7,8 +7,6 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 
@@ -20,8 +18,8 @@
 #include "game/src/HandTooltip.hpp"
 #include "runtime/Runtime.hpp"
 #include "runtime/display/SimpleButton.hpp"
-#include "runtime/loading/Package.hpp"
 #include "runtime/platform/LinePlatform.hpp"
+#include "support/GamePackage.hpp"
 
 namespace {
 
@@ -54,11 +52,7 @@ struct KitchenArtTest : ::testing::Test {
     std::shared_ptr<rt::MovieClip> screen;
 
     void SetUp() override {
-        std::ifstream in(std::string(TD_PACKAGE_DIR) + "/game.tdm", std::ios::binary);
-        ASSERT_TRUE(in) << "the game package is built with the tests";
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        runtime.symbols().addLibrary(rt::readPackage(bytes, "game.tdm"));
-        game::registerClasses(runtime.symbols());
+        ASSERT_NO_THROW(fixture::loadGame(runtime));
         runtime.symbols().registerClass<KitchenArt>("ScreenKitchen");
         screen = std::dynamic_pointer_cast<rt::MovieClip>(runtime.symbols().instantiate("ScreenKitchen"));
         ASSERT_TRUE(screen);

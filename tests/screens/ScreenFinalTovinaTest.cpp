@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,8 +18,8 @@
 #include "runtime/Runtime.hpp"
 #include "runtime/display/SimpleButton.hpp"
 #include "runtime/loading/Loader.hpp"
-#include "runtime/loading/Package.hpp"
 #include "runtime/platform/LinePlatform.hpp"
+#include "support/GamePackage.hpp"
 
 namespace {
 
@@ -49,12 +47,7 @@ struct ScreenFinalTovinaTest : ::testing::Test {
     std::string webAddress;
 
     void SetUp() override {
-        std::ifstream in(std::string(TD_PACKAGE_DIR) + "/game.tdm", std::ios::binary);
-        ASSERT_TRUE(in) << "the game package is built with the tests";
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        runtime.symbols().addLibrary(rt::readPackage(bytes, "game.tdm"));
-        game::registerClasses(runtime.symbols());
-        runtime.symbols().registerClass<game::ScreenFinalTovina>("ScreenFinalTovina");
+        ASSERT_NO_THROW(fixture::loadGame(runtime));
         game::URLList::loaderInfo =
             std::make_shared<rt::LoaderInfo>("https://cdn.example.org/game.tdm", "https://play.example.org/kids/");
         webAddress = "open " + game::URLList::webAddress("play.example.org") + " " + settings::kLinkWindow;

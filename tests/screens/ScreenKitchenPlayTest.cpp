@@ -7,9 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <sstream>
 
 #include "backends/headless/Png.hpp"
@@ -18,8 +16,8 @@
 #include "game/registerClasses.hpp"
 #include "game/src/ScreenKitchen.hpp"
 #include "runtime/Runtime.hpp"
-#include "runtime/loading/Package.hpp"
 #include "runtime/platform/LinePlatform.hpp"
+#include "support/GamePackage.hpp"
 
 using game::DraggableElement;
 using game::ScreenKitchen;
@@ -57,12 +55,7 @@ struct ScreenKitchenPlayTest : ::testing::Test {
     int shots = 0;
 
     void SetUp() override {
-        std::ifstream in(std::string(TD_PACKAGE_DIR) + "/game.tdm", std::ios::binary);
-        ASSERT_TRUE(in) << "the game package is built with the tests";
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        runtime.symbols().addLibrary(rt::readPackage(bytes, "game.tdm"));
-        game::registerClasses(runtime.symbols());
-        runtime.symbols().registerClass<ScreenKitchen>("ScreenKitchen");
+        ASSERT_NO_THROW(fixture::loadGame(runtime));
         for (const char* type : {game::CustomEvent::CURSOR_HIDE, game::CustomEvent::CURSOR_SHOW})
             runtime.stage().addEventListener(type, rt::Handler(&heard, &Heard::on));
         std::filesystem::create_directories(kShots);

@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 
 #include "backends/headless/Png.hpp"
@@ -17,8 +15,8 @@
 #include "game/registerClasses.hpp"
 #include "game/src/ScreenShoppingTovina.hpp"
 #include "runtime/Runtime.hpp"
-#include "runtime/loading/Package.hpp"
 #include "runtime/platform/LinePlatform.hpp"
+#include "support/GamePackage.hpp"
 
 using game::DraggableElement;
 using game::ScreenShoppingTovina;
@@ -45,12 +43,7 @@ struct ScreenShoppingTovinaTest : ::testing::Test {
     std::shared_ptr<ScreenShoppingTovina> shop;
 
     void SetUp() override {
-        std::ifstream in(std::string(TD_PACKAGE_DIR) + "/game.tdm", std::ios::binary);
-        ASSERT_TRUE(in) << "the game package is built with the tests";
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        runtime.symbols().addLibrary(rt::readPackage(bytes, "game.tdm"));
-        game::registerClasses(runtime.symbols());
-        runtime.symbols().registerClass<ScreenShoppingTovina>("ScreenShoppingTovina");
+        ASSERT_NO_THROW(fixture::loadGame(runtime));
         for (const char* type : {game::CustomEvent::CURSOR_HIDE, game::CustomEvent::CURSOR_SHOW})
             runtime.stage().addEventListener(type, rt::Handler(&stageEvents, &Counter::on));
 
