@@ -71,12 +71,7 @@ void Runtime::startApp(const std::string& packageName) {
     stage_->addChild(root);
 }
 
-void Runtime::runDeferred() {
-    while (clock_.hasDeferred()) guard([&] { clock_.runDeferred(); });
-}
-
 void Runtime::advanceTo(Time t) {
-    runDeferred();
     while (!quit_) {
         Clock::Due due = clock_.next(mixer_.nextEnd());
         if (due.at > t) break;
@@ -98,7 +93,6 @@ void Runtime::advanceTo(Time t) {
                 break;
             }
         }
-        runDeferred();
     }
     if (t > clock_.now()) clock_.setNow(t);
     mixer_.followClock(clock_.now() / kSampleUnits);
@@ -136,14 +130,13 @@ void Runtime::tick() {
     if (pointer_.onStage()) guard([&] { pointer_.refresh(); });
 }
 
-void Runtime::pointerMove(double x, double y) { guard([&] { pointer_.move(x, y); }); runDeferred(); }
-void Runtime::pointerDown() { guard([&] { pointer_.down(); }); runDeferred(); }
-void Runtime::pointerUp() { guard([&] { pointer_.up(); }); runDeferred(); }
-void Runtime::pointerLeave() { guard([&] { pointer_.leave(); }); runDeferred(); }
+void Runtime::pointerMove(double x, double y) { guard([&] { pointer_.move(x, y); }); }
+void Runtime::pointerDown() { guard([&] { pointer_.down(); }); }
+void Runtime::pointerUp() { guard([&] { pointer_.up(); }); }
+void Runtime::pointerLeave() { guard([&] { pointer_.leave(); }); }
 
 void Runtime::keyDown(unsigned keyCode) {
     guard([&] { app_->dispatchEvent(KeyboardEvent(events::KEY_DOWN, keyCode)); });
-    runDeferred();
 }
 
 DrawList Runtime::drawList() {

@@ -66,7 +66,6 @@ public:
     // that is due on the way.
     void advanceTo(Time t);
     void advanceFrames(int n);
-    void runDeferred();
 
     // Device input; each is one call from the runtime, failures inside are trapped.
     void pointerMove(double x, double y);

@@ -25,12 +25,4 @@ bool Clock::popTimer(Time at, std::shared_ptr<Timer>& timer, unsigned& generatio
     return true;
 }
 
-bool Clock::runDeferred() {
-    if (deferred_.empty()) return false;
-    std::function<void()> task = std::move(deferred_.front());
-    deferred_.erase(deferred_.begin());
-    task();
-    return true;
-}
-
 }  // namespace rt

@@ -1,5 +1,5 @@
 #pragma once
-// The runtime's clock: frame ticks, timers, sound ends and deferred work in time order.
+// The runtime's clock: frame ticks, timers and sound ends in time order.
 // It never reads a real clock: the backend says how far time has gone.
 
 #include <functional>
@@ -21,8 +21,6 @@ public:
     std::int64_t frameCount() const { return frames_; }
 
     void scheduleTimer(Time due, std::shared_ptr<Timer> timer, unsigned generation);
-    // Work to run after the current handler returns, at the current time, in call order.
-    void defer(std::function<void()> task) { deferred_.push_back(std::move(task)); }
     // Work to run at the start of the next frame tick, so that what is on show now is drawn
     // first (loading a module takes at least one frame).
     void atNextFrame(std::function<void()> task) { frameTasks_.push_back(std::move(task)); }
@@ -42,8 +40,6 @@ public:
         nextFrame_ += kFrameUnits;
     }
     bool popTimer(Time at, std::shared_ptr<Timer>& timer, unsigned& generation);
-    bool runDeferred();  // runs one task; false when none was waiting
-    bool hasDeferred() const { return !deferred_.empty(); }
 
 private:
     struct Entry {
@@ -57,7 +53,7 @@ private:
     std::int64_t frames_ = 0;
     std::uint64_t seq_ = 0;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> timers_;
-    std::vector<std::function<void()>> deferred_, frameTasks_;
+    std::vector<std::function<void()>> frameTasks_;
 };
 
 }  // namespace rt
