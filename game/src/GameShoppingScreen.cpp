@@ -68,16 +68,14 @@ void GameShoppingScreen::onPreloaderComplete(rt::Event&) {
 }
 
 void GameShoppingScreen::addLogo() {
-    logo = std::dynamic_pointer_cast<rt::MovieClip>(runtime().symbols().instantiate("LogoView"));
-    if (!logo) throw rt::ArgumentError("LogoView is not a clip");
+    logo = runtime().symbols().create<rt::MovieClip>("LogoView");
     addChild(logo);
     logo->addEventListener(rt::events::MOUSE_UP, rt::Handler(this, &GameShoppingScreen::onLogoUp));
     setOnTop(*logo);
 }
 
 void GameShoppingScreen::initCover() {
-    cover = std::dynamic_pointer_cast<rt::MovieClip>(runtime().symbols().instantiate("CoverView"));
-    if (!cover) throw rt::ArgumentError("CoverView is not a clip");
+    cover = runtime().symbols().create<rt::MovieClip>("CoverView");
     addChild(cover);
     cover->child<rt::DisplayObject>("playButton")
         ->addEventListener(rt::events::MOUSE_UP, rt::Handler(this, &GameShoppingScreen::onPlayUp));
@@ -152,8 +150,7 @@ void GameShoppingScreen::onRollOutHandler(rt::Event&) {
 void GameShoppingScreen::setOnTop(rt::DisplayObject& clip) { setChildIndex(clip, numChildren() - 1); }
 
 void GameShoppingScreen::addSoundButton() {
-    soundButton = std::dynamic_pointer_cast<rt::MovieClip>(runtime().symbols().instantiate("SoundButtonView"));
-    if (!soundButton) throw rt::ArgumentError("SoundButtonView is not a clip");
+    soundButton = runtime().symbols().create<rt::MovieClip>("SoundButtonView");
     soundButton->setButtonMode(true);
     soundButton->gotoAndStop("unmute");
     soundButton->setX(770);
