@@ -8,8 +8,7 @@
 
 namespace rt {
 
-namespace {
-void place(DisplayObject& o, const Placement& p) {
+void applyPlacement(DisplayObject& o, const Placement& p) {
     o.setName(p.name);
     o.setX(p.x);
     o.setY(p.y);
@@ -18,13 +17,24 @@ void place(DisplayObject& o, const Placement& p) {
     o.setRotation(p.rotation);
     o.setAlpha(p.alpha);
 }
-}  // namespace
+
+std::shared_ptr<DisplayObject> makeEditorChild(const std::shared_ptr<const Library>& library, const Placement& p) {
+    std::shared_ptr<DisplayObject> obj;
+    if (p.kind == Placement::Kind::Picture)
+        obj = make<Picture>(library, int(p.ref));
+    else if (Runtime* r = Runtime::current())
+        obj = r->symbols().instantiate(library, int(p.ref), &p);
+    else
+        obj = make<MovieClip>(library, int(p.ref));
+    applyPlacement(*obj, p);
+    return obj;
+}
 
 MovieClip::MovieClip() {
     if (Runtime* r = Runtime::current()) {
         SymbolTable::Pending p = r->symbols().takePending();
         if (p.library) adopt(std::move(p.library), p.index);
-        if (p.placement) place(*this, *p.placement);
+        if (p.placement) applyPlacement(*this, *p.placement);
     }
 }
 
@@ -36,7 +46,7 @@ MovieClip::MovieClip(const std::string& symbolName) {
     auto [lib, index] = r->symbols().find(symbolName);
     if (!lib) throw ArgumentError("unknown symbol " + symbolName);
     adopt(std::move(lib), index);
-    if (p.placement) place(*this, *p.placement);
+    if (p.placement) applyPlacement(*this, *p.placement);
 }
 
 MovieClip::MovieClip(std::shared_ptr<const Library> library, int symbolIndex) {
@@ -147,17 +157,11 @@ void MovieClip::applyFrameContent(const FrameDef& fd) {
         std::shared_ptr<DisplayObject> obj = tc != timeline_.end() ? tc->object.lock() : nullptr;
         bool fresh = !obj;
         if (fresh) {
-            if (p.kind == Placement::Kind::Picture)
-                obj = make<Picture>(library_, int(p.ref));
-            else if (rt)
-                obj = rt->symbols().instantiate(library_, int(p.ref), &p);
-            else
-                obj = make<MovieClip>(library_, int(p.ref));
-        }
-        if (fresh || !tc->applied || !tc->applied->samePlace(p)) {
+            obj = makeEditorChild(library_, p);
+        } else if (!tc->applied || !tc->applied->samePlace(p)) {
             std::string name = obj->name();
-            place(*obj, p);
-            if (!fresh) obj->setName(name);  // later keys move a child; they do not rename it
+            applyPlacement(*obj, p);
+            obj->setName(name);  // later keys move a child; they do not rename it
         }
         if (fresh) {
             if (tc != timeline_.end()) timeline_.erase(tc);

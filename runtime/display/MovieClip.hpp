@@ -13,6 +13,12 @@
 
 namespace rt {
 
+// Sets an object's name and placement (position, scale, rotation, alpha) from the editor.
+void applyPlacement(DisplayObject& o, const Placement& p);
+// Creates the editor child a placement names (a picture, or an instance of a symbol with its
+// bound class), placed.
+std::shared_ptr<DisplayObject> makeEditorChild(const std::shared_ptr<const Library>& library, const Placement& p);
+
 class MovieClip : public Sprite {
 public:
     // The symbol that the runtime is instantiating for this object's class, if any; otherwise

@@ -1,8 +1,6 @@
 #include "runtime/display/SimpleButton.hpp"
 
-#include "runtime/Runtime.hpp"
 #include "runtime/display/MovieClip.hpp"
-#include "runtime/display/Picture.hpp"
 
 namespace rt {
 
@@ -11,23 +9,7 @@ SimpleButton::SimpleButton(std::shared_ptr<const Library> library, int symbolInd
     for (int i = 0; i < 4; ++i) {
         states_[i] = make<Sprite>();
         if (i >= int(def.frames.size())) continue;
-        for (const Placement& p : def.frames[i].children) {
-            std::shared_ptr<DisplayObject> obj;
-            if (p.kind == Placement::Kind::Picture)
-                obj = make<Picture>(library, int(p.ref));
-            else if (Runtime* r = Runtime::current())
-                obj = r->symbols().instantiate(library, int(p.ref));
-            else
-                obj = make<MovieClip>(library, int(p.ref));
-            obj->setName(p.name);
-            obj->setX(p.x);
-            obj->setY(p.y);
-            obj->setScaleX(p.scaleX);
-            obj->setScaleY(p.scaleY);
-            obj->setRotation(p.rotation);
-            obj->setAlpha(p.alpha);
-            states_[i]->addChild(obj);
-        }
+        for (const Placement& p : def.frames[i].children) states_[i]->addChild(makeEditorChild(library, p));
     }
 }
 
