@@ -13,11 +13,28 @@
 #ifdef TD_HAVE_SDL
 #include "backends/sdl/Desktop.hpp"
 #endif
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// Under node the executable is the script node runs; /proc/self/exe would be node itself.
+EM_JS(int, scriptFolder, (char* out, int size), {
+    var dir = require("path").dirname(require("fs").realpathSync(process.argv[1]));
+    stringToUTF8(dir, out, size);
+    return lengthBytesUTF8(dir);
+});
+#endif
+
 // Packages sit in "packages" beside the executable.
 std::string packageDir(const char* argv0) {
+#ifdef __EMSCRIPTEN__
+    (void)argv0;
+    char dir[4096];
+    if (scriptFolder(dir, sizeof dir) < int(sizeof dir)) return std::string(dir) + "/packages";
+#endif
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", ec);
     if (ec) exe = std::filesystem::absolute(argv0, ec);

@@ -8,6 +8,8 @@ pkgs=(
   fonts-comic-neue fontconfig
   clang libclang-rt-14-dev
   xvfb xdotool x11-apps imagemagick
+  emscripten nodejs npm     # the browser build and its node player
+  chromium                  # the browser test
 )
 missing=()
 for p in "${pkgs[@]}"; do

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine, builds everything and runs every test: the release
-# build, the AddressSanitizer/UBSan build, and a short fuzz run of the package reader.
+# build, the browser build, the AddressSanitizer/UBSan build, and a short fuzz run of the
+# package reader.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -9,6 +10,12 @@ jobs=$(nproc)
 cmake --preset default
 cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs"
+
+# The browser build on the packages above; the scenario scripts through its player under
+# node (about a minute to build, seconds to run).
+cmake --preset web
+cmake --build --preset web -j "$jobs"
+ctest --preset web -j "$jobs"
 
 cmake --preset debug
 cmake --build --preset debug -j "$jobs"

@@ -1,10 +1,10 @@
 #include "runtime/loading/Package.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -96,7 +96,10 @@ private:
     }
     double f64() {
         std::uint64_t lo = u32(), hi = u32();
-        return std::bit_cast<double>(lo | hi << 32);
+        std::uint64_t bits = lo | hi << 32;
+        double v;
+        std::memcpy(&v, &bits, sizeof v);  // std::bit_cast is missing from older libc++
+        return v;
     }
     std::uint32_t count(const char* section, std::size_t recordSize) {
         need(4, section);
@@ -519,7 +522,8 @@ private:
         for (int i = 0; i < 4; ++i) out_.push_back(std::uint8_t(v >> (8 * i)));
     }
     void f64(double v) {
-        std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
+        std::uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
         u32(std::uint32_t(bits));
         u32(std::uint32_t(bits >> 32));
     }

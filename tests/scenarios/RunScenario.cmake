@@ -6,7 +6,8 @@ set(args)
 if(first MATCHES "^# args:(.*)$")
   separate_arguments(args UNIX_COMMAND "${CMAKE_MATCH_1}")
 endif()
-execute_process(COMMAND ${PLAYER} --headless --script ${SCRIPT} ${args}
+string(REPLACE "|" ";" emulator "${EMULATOR}")
+execute_process(COMMAND ${emulator} ${PLAYER} --headless --script ${SCRIPT} ${args}
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
 file(WRITE ${ACTUAL} "${out}")
 set(want_rc 0)

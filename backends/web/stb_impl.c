@@ -1,0 +1,7 @@
+/* The image, PNG-writing and Ogg decoders of the system's stb headers, compiled for
+   WebAssembly: the native builds link the system's libstb instead, which has no wasm form. */
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+#include <stb_vorbis.h>
