@@ -28,7 +28,8 @@ EM_JS(int, scriptFolder, (char* out, int size), {
 });
 #endif
 
-// Packages sit in "packages" beside the executable.
+// Packages sit in "packages" beside the executable in the build folder, and in the data
+// folder of an installed app, found by the same path from the binary that the install uses.
 std::string packageDir(const char* argv0) {
 #ifdef __EMSCRIPTEN__
     (void)argv0;
@@ -38,7 +39,9 @@ std::string packageDir(const char* argv0) {
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", ec);
     if (ec) exe = std::filesystem::absolute(argv0, ec);
-    return (exe.parent_path() / "packages").string();
+    std::filesystem::path beside = exe.parent_path() / "packages";
+    if (std::filesystem::is_directory(beside, ec)) return beside.string();
+    return (exe.parent_path() / TD_INSTALLED_PACKAGES).lexically_normal().string();
 }
 
 void registerAll(rt::SymbolTable& symbols) {

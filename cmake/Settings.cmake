@@ -1,5 +1,16 @@
 # Settings fixed at build time. They end up in a generated header; nothing is read from the
 # environment or the command line at run time.
+set(TD_GAME_TITLE "Turkey Dinner")
+set(TD_EXE_NAME "turkey-dinner")
+
+# The installed app's identity: menu entry, icons, AppStream description and .deb.
+set(TD_APP_ID "com.branvel.TurkeyDinner" CACHE STRING "Reverse-DNS application identifier")
+set(TD_PUBLISHER "Branvel" CACHE STRING "Publisher named in the app's description")
+set(TD_HOMEPAGE "https://games.branvel.com/" CACHE STRING "Home page of the app")
+set(TD_MAINTAINER "Branvel Games <games@branvel.com>" CACHE STRING "Maintainer of the .deb")
+set(TD_SCREENSHOT_URL "https://games.branvel.com/turkey-dinner/shop.png" CACHE STRING
+    "Where the published store screenshot (the build's packaging/shop.png) is served")
+set(TD_RELEASE_DATE "2026-12-23" CACHE STRING "Date of this version's release (YYYY-MM-DD)")
 set(TD_BANNER_AD_UNIT "hs-kids-2718281828/4001" CACHE STRING "Banner ad-unit identifier")
 set(TD_INTERSTITIAL_AD_UNIT "hs-kids-2718281828/4002" CACHE STRING "Interstitial ad-unit identifier")
 set(TD_SECOND_MODULE "" CACHE STRING "File name of the shell's second module (empty: none)")

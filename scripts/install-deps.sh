@@ -10,6 +10,7 @@ pkgs=(
   xvfb xdotool x11-apps imagemagick
   emscripten nodejs npm     # the browser build and its node player
   chromium                  # the browser test
+  librsvg2-bin desktop-file-utils appstream   # app icons at build time; checks of the desktop files
 )
 missing=()
 for p in "${pkgs[@]}"; do

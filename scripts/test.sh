@@ -10,6 +10,7 @@ jobs=$(nproc)
 cmake --preset default
 cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs"
+bash scripts/test-deb.sh build   # the .deb installs, runs and uninstalls (a few seconds)
 
 # The browser build on the packages above; the scenario scripts through its player under
 # node (about a minute to build, seconds to run).
