@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runtime/loading/Package.hpp"
+#include "tools/package/PackageWriter.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::shared_ptr<rt::Library> lib;
@@ -22,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // Pixel data is only checked down to its PNG header on reading.
         }
     }
-    std::vector<std::uint8_t> once = rt::writePackage(*lib);
-    std::vector<std::uint8_t> twice = rt::writePackage(*rt::readPackage(once, "fuzz.tdm"));
+    std::vector<std::uint8_t> once = packaging::writePackage(*lib);
+    std::vector<std::uint8_t> twice = packaging::writePackage(*rt::readPackage(once, "fuzz.tdm"));
     if (once != twice) __builtin_trap();
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "SampleLibrary.hpp"
 #include "TestOgg.hpp"
 #include "runtime/loading/Package.hpp"
+#include "tools/package/PackageWriter.hpp"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -16,7 +17,7 @@ int main(int argc, char** argv) {
     }
     std::filesystem::path out = argv[2];
     std::filesystem::create_directories(out / "sounds");
-    auto sample = rt::writePackage(sample::library());
+    auto sample = packaging::writePackage(sample::library());
     std::ofstream(out / "sample.tdm", std::ios::binary).write(reinterpret_cast<const char*>(sample.data()), std::streamsize(sample.size()));
 
     auto pop = testogg::tone(44100, 1, 1500);

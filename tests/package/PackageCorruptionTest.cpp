@@ -8,6 +8,7 @@
 #include "SampleLibrary.hpp"
 #include "TestOgg.hpp"
 #include "runtime/loading/Package.hpp"
+#include "tools/package/PackageWriter.hpp"
 
 namespace {
 
@@ -30,7 +31,7 @@ void putU32(Bytes& b, std::size_t at, std::uint32_t v) {
 }
 
 // Where each table section starts (at its count), found by walking the layout documented in
-// Package.hpp independently of the reader.
+// PackageFormat.hpp independently of the reader.
 struct Layout {
     std::size_t strings, module, images, sounds, symbols, frames, placements, frameSounds, labels, end;
 };
@@ -59,14 +60,14 @@ Layout layoutOf(const Bytes& b) {
 }
 
 TEST(PackageCorruption, layoutWalkMatchesTheHeader) {
-    Bytes b = rt::writePackage(sample::library());
+    Bytes b = packaging::writePackage(sample::library());
     EXPECT_EQ(layoutOf(b).end, getU32(b, 8));
     EXPECT_EQ(getU32(b, 12), b.size());
 }
 
-// Faults in the bytes themselves. Offsets into a record: see Package.hpp.
+// Faults in the bytes themselves. Offsets into a record: see PackageFormat.hpp.
 TEST(PackageCorruption, byteFaultsAreRejectedWithTheirMessage) {
-    const Bytes good = rt::writePackage(sample::library());
+    const Bytes good = packaging::writePackage(sample::library());
     const Layout L = layoutOf(good);
     const std::size_t placement0 = L.placements + 4, symbol0 = L.symbols + 4, image0 = L.images + 4;
     struct Case {
@@ -197,7 +198,7 @@ TEST(PackageCorruption, contentFaultsAreRejectedWithTheirMessage) {
     for (const Case& c : cases) {
         rt::Library lib = sample::library();
         c.corrupt(lib);
-        std::string error = readError(rt::writePackage(lib));
+        std::string error = readError(packaging::writePackage(lib));
         EXPECT_TRUE(error.starts_with("fixture.tdm: " + c.message)) << c.what << "\n  got: " << error;
     }
 }
@@ -207,7 +208,7 @@ TEST(PackageCorruption, pngSizeToleratesOnePixel) {
     for (auto [w, ok] : {std::pair{3, true}, {5, true}, {2, false}, {6, false}}) {
         rt::Library lib = sample::library();
         lib.images[0].png1x = sample::png(w, 6);
-        std::string error = readError(rt::writePackage(lib));
+        std::string error = readError(packaging::writePackage(lib));
         EXPECT_EQ(error == "(read without error)", ok) << w << ": " << error;
     }
 }
@@ -223,7 +224,7 @@ TEST(PackageCorruption, nestingDeeperThanTheLimitIsRefused) {
             if (i + 1 < depth) s.frames[0].children = {{1, rt::Placement::Kind::Symbol, std::uint32_t(i + 1), "", 0, 0, 1, 1, 0, 1}};
             lib.symbols.push_back(s);
         }
-        return rt::writePackage(lib);
+        return packaging::writePackage(lib);
     };
     EXPECT_EQ(readError(chain(rt::kMaxSymbolNesting)), "(read without error)");
     EXPECT_EQ(readError(chain(rt::kMaxSymbolNesting + 1)), "fixture.tdm: symbol S0 nests deeper than 64 levels");
@@ -232,7 +233,7 @@ TEST(PackageCorruption, nestingDeeperThanTheLimitIsRefused) {
 // Cut anywhere, a package is refused as truncated, and the message names the part that was
 // cut, in the order the parts appear in the file.
 TEST(PackageCorruption, everyTruncationNamesTheCutSection) {
-    const Bytes good = rt::writePackage(sample::library());
+    const Bytes good = packaging::writePackage(sample::library());
     const std::vector<std::string> order = {
         "truncated header",        "truncated string table",      "truncated module table", "truncated image table",
         "truncated sound table",   "truncated symbol table",      "truncated frame table",  "truncated placement table",
@@ -252,7 +253,7 @@ TEST(PackageCorruption, everyTruncationNamesTheCutSection) {
 // Any 4 bytes of the table overwritten with all ones: refused cleanly or read whole, never a
 // crash (the sanitizer build checks the "never").
 TEST(PackageCorruption, overwrittenTableWordsNeverCrash) {
-    const Bytes good = rt::writePackage(sample::library());
+    const Bytes good = packaging::writePackage(sample::library());
     std::size_t table = rt::packageTableSize(good);
     int refused = 0;
     for (std::size_t at = 0; at + 4 <= table; ++at) {
@@ -271,9 +272,9 @@ TEST(PackageCorruption, overwrittenTableWordsNeverCrash) {
 TEST(PackageCorruption, writerRefusesNamesTheFormatCannotHold) {
     rt::Library lib = sample::library();
     lib.symbols[1].name = std::string(rt::kMaxStringLength + 1, 'n');
-    EXPECT_THROW(rt::writePackage(lib), rt::PackageError);
+    EXPECT_THROW(packaging::writePackage(lib), rt::PackageError);
     lib.symbols[1].name = std::string(rt::kMaxStringLength, 'n');
-    EXPECT_NO_THROW(rt::writePackage(lib));
+    EXPECT_NO_THROW(packaging::writePackage(lib));
 }
 
 TEST(PackageCorruption, decodingStopsAtTheAudioLimit) {

@@ -3,6 +3,7 @@
 
 #include "SampleLibrary.hpp"
 #include "runtime/loading/Package.hpp"
+#include "tools/package/PackageWriter.hpp"
 
 namespace {
 
@@ -16,7 +17,7 @@ void expectSamePlacement(const rt::Placement& a, const rt::Placement& b) {
 
 TEST(PackageRoundTrip, readsBackWhatWasWritten) {
     rt::Library lib = sample::library();
-    std::vector<std::uint8_t> bytes = rt::writePackage(lib);
+    std::vector<std::uint8_t> bytes = packaging::writePackage(lib);
     std::shared_ptr<rt::Library> back = rt::readPackage(bytes, "fixture.tdm");
 
     EXPECT_EQ(back->moduleName, "fixture");
@@ -53,7 +54,7 @@ TEST(PackageRoundTrip, readsBackWhatWasWritten) {
     EXPECT_EQ(back->symbolIndex("Nope"), -1);
 
     // Writing what was read gives the same bytes: nothing is lost or reordered.
-    EXPECT_EQ(rt::writePackage(*back), bytes);
+    EXPECT_EQ(packaging::writePackage(*back), bytes);
     EXPECT_EQ(rt::packageTableSize(bytes), bytes.size() - [&] {
         std::size_t blobs = 0;
         for (auto& im : lib.images) blobs += im.png1x.size() + im.png2x.size();
@@ -65,7 +66,7 @@ TEST(PackageRoundTrip, readsBackWhatWasWritten) {
 TEST(PackageRoundTrip, emptyLibraryAndHeaderOnlyInput) {
     rt::Library empty;
     empty.moduleName = "none";
-    auto bytes = rt::writePackage(empty);
+    auto bytes = packaging::writePackage(empty);
     auto back = rt::readPackage(bytes, "none.tdm");
     EXPECT_TRUE(back->mainSymbol.empty());
     EXPECT_TRUE(back->symbols.empty());
@@ -76,7 +77,7 @@ TEST(PackageRoundTrip, emptyLibraryAndHeaderOnlyInput) {
 }
 
 TEST(PackageRoundTrip, soundsAreDecodedOnReadingAndMonoIsWidened) {
-    auto lib = rt::readPackage(rt::writePackage(sample::library()), "fixture.tdm");
+    auto lib = rt::readPackage(packaging::writePackage(sample::library()), "fixture.tdm");
     const rt::SoundDef& beep = lib->sounds[0];
     ASSERT_TRUE(beep.decoded) << "decoded while reading";
     EXPECT_EQ(beep.frameCount(), 4410u);
@@ -91,7 +92,7 @@ TEST(PackageRoundTrip, soundsAreDecodedOnReadingAndMonoIsWidened) {
 }
 
 TEST(PackageRoundTrip, rastersArePremultipliedAndHitTestsReadAlpha) {
-    auto lib = rt::readPackage(rt::writePackage(sample::library()), "fixture.tdm");
+    auto lib = rt::readPackage(packaging::writePackage(sample::library()), "fixture.tdm");
     const rt::ImageDef& a = lib->images[0];  // bounds -2,-3 4x6; alpha 255 on the top row, 0 on the bottom one
     const rt::Raster& r1 = a.raster(1);
     ASSERT_EQ(r1.width, 4);

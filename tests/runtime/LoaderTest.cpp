@@ -9,6 +9,7 @@
 #include "runtime/events/Events.hpp"
 #include "runtime/loading/Loader.hpp"
 #include "runtime/loading/Package.hpp"
+#include "tools/package/PackageWriter.hpp"
 
 using namespace rt;
 
@@ -59,7 +60,7 @@ struct LoaderTest : ::testing::Test {
         s.className = "ModuleMain";
         s.frames.resize(1);
         lib.symbols.push_back(s);
-        std::vector<std::uint8_t> bytes = writePackage(lib);
+        std::vector<std::uint8_t> bytes = packaging::writePackage(lib);
         packageSize = bytes.size();
         std::ofstream(dir / "mod.tdm", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         std::ofstream(dir / "bad.tdm", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size() / 2));

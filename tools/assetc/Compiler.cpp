@@ -15,6 +15,7 @@
 #include "SourceParser.hpp"
 #include "Timeline.hpp"
 #include "runtime/loading/Package.hpp"
+#include "tools/package/PackageWriter.hpp"
 
 namespace fs = std::filesystem;
 
@@ -242,7 +243,7 @@ bool buildPackage(const CompileOptions& o, Diagnostics& diag, CompileStats& stat
     SourcePos whole{(fs::path(o.moduleDir) / "module.txt").string(), 1};
     std::vector<std::uint8_t> bytes;
     try {
-        bytes = rt::writePackage(*lib);
+        bytes = packaging::writePackage(*lib);
         // What the runtime would refuse must fail the build, not the game.
         rt::readPackage(bytes, fs::path(o.outPath).filename().string());
     } catch (const rt::PackageError& e) {

@@ -1,0 +1,61 @@
+#pragma once
+// The module package file format, shared by the reader (here) and the writer (tools/package).
+//
+// Layout, little-endian; u32 unless stated; a string reference is an index into the string
+// table, kNoString where a name may be absent:
+//
+//   header      "TDMP", format version, table size (header + table), file size
+//   strings     count, then per string: length (at most kMaxStringLength), bytes
+//   module      module name, main symbol name (or kNoString)
+//   images      count, then per picture: name, f64 x y width height, then offset and length of
+//               the 1x PNG and of the 2x PNG
+//   sounds      count, then per sound: name, offset and length of its Ogg Vorbis stream
+//   symbols     count, then per symbol: name, u8 kind, class name (or kNoString), frame count,
+//               label count
+//   frames      count, then per frame: placement count, sound count
+//   placements  count, then per placement: key, u8 kind, ref, instance name (or kNoString),
+//               f64 x y scaleX scaleY rotation alpha
+//   frameSounds count, then per entry: sound index
+//   labels      count, then per label: name, frame number (from 1)
+//   data        the PNG and Ogg bytes; blob offsets count from the end of the table
+//
+// Frames follow their symbols in order (the first symbol's frames, then the next one's), and
+// placements, frame sounds and labels follow their frames and symbols the same way, so the
+// size of the loaded library grows with the size of the file and never faster.
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+
+namespace rt {
+
+// A malformed package, or a library that does not fit the format.
+class PackageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+inline constexpr std::uint8_t kPackageMagic[4] = {'T', 'D', 'M', 'P'};
+inline constexpr std::size_t kPackageHeaderSize = 16;
+inline constexpr std::uint32_t kNoString = 0xffffffffu;
+inline constexpr std::size_t kMaxStringLength = 255;
+
+// Fixed record sizes of the table sections.
+inline constexpr std::size_t kImageRecord = 4 + 4 * 8 + 4 * 4;
+inline constexpr std::size_t kSoundRecord = 4 + 4 + 4;
+inline constexpr std::size_t kSymbolRecord = 4 + 1 + 4 + 4 + 4;
+inline constexpr std::size_t kFrameRecord = 4 + 4;
+inline constexpr std::size_t kPlacementRecord = 4 + 1 + 4 + 4 + 6 * 8;
+inline constexpr std::size_t kFrameSoundRecord = 4;
+inline constexpr std::size_t kLabelRecord = 4 + 4;
+
+// Limits on what a small file may make the runtime build or decode.
+inline constexpr double kMaxPictureSide = 4096;  // stage units
+inline constexpr int kMaxSymbolNesting = 64;     // symbols inside symbols
+inline constexpr double kMaxSoundSeconds = 600;  // decoded audio of one package in all
+
+inline std::uint32_t getU32(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
+
+}  // namespace rt
