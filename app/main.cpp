@@ -68,7 +68,7 @@ int runHeadless(const app::Options& o, const std::string& packages) {
         std::cerr << "turkey-dinner: " << e.what() << "\n";
         return 1;
     }
-    rt::Player player(rt, platform, {o.scale, o.timestamps});
+    headless::Player player(rt, platform, {o.scale, o.timestamps});
     int status = 0;
     if (o.script) {
         std::ifstream in(*o.script);

@@ -10,7 +10,11 @@
 #include "runtime/display/MovieClip.hpp"
 #include "runtime/events/Events.hpp"
 
-namespace rt {
+namespace headless {
+
+using rt::DisplayObject;
+using rt::DisplayObjectContainer;
+using rt::MovieClip;
 
 namespace {
 
@@ -40,9 +44,14 @@ bool matchesFirst(const DisplayObject& o, const std::string& seg) {
     return false;
 }
 
+rt::Point centre(const DisplayObject& o) {
+    rt::Rect b = o.getBounds(nullptr);
+    return {b.x + b.width / 2, b.y + b.height / 2};
+}
+
 }  // namespace
 
-Time parseDuration(const std::string& text) {
+rt::Time parseDuration(const std::string& text) {
     struct Unit {
         const char* suffix;
         double ms;
@@ -54,14 +63,60 @@ Time parseDuration(const std::string& text) {
             if (n.find_first_not_of("0123456789.") != std::string::npos) break;
             double v = number(n, "duration");
             if (v < 0 || v > 24 * 3600 * 1000.0 / u.ms) break;
-            return fromMs(v * u.ms);
+            return rt::fromMs(v * u.ms);
         }
     }
     throw Player::ScriptError("bad duration: " + text + " (use 250ms, 5s or 2m)");
 }
 
-Player::Player(Runtime& runtime, LinePlatform& platform, PlayerOptions options)
+Player::Player(rt::Runtime& runtime, rt::LinePlatform& platform, PlayerOptions options)
     : runtime_(runtime), platform_(platform), options_(options) {}
+
+std::span<const Player::Command> Player::commands() {
+    static const Command table[] = {
+        {"wait", 1, &Player::wait},
+        {"frames", 1, &Player::frames},
+        {"move", 2, &Player::move},
+        {"down", 0, &Player::down},
+        {"up", 0, &Player::up},
+        {"leave", 0, &Player::leave},
+        {"moveto", 1, &Player::moveto},
+        {"press", 1, &Player::press},
+        {"release", 1, &Player::release},
+        {"click", 1, &Player::click},
+        {"drag", 2, &Player::drag},
+        {"key", 1, &Player::key},
+        {"show", 1, &Player::show},
+        {"screenshot", 1, &Player::screenshot},
+    };
+    return table;
+}
+
+void Player::command(const std::string& raw) {
+    std::vector<std::string> w = words(raw.substr(0, raw.find('#')));
+    if (w.empty()) return;
+    for (const Command& c : commands()) {
+        if (w[0] != c.name) continue;
+        if (w.size() != c.arguments + 1)
+            throw ScriptError(w[0] + " takes " + std::to_string(c.arguments) + " argument" + (c.arguments == 1 ? "" : "s"));
+        (this->*c.run)(Args(w).subspan(1));
+        return;
+    }
+    throw ScriptError("unknown command: " + w[0]);
+}
+
+int Player::run(std::istream& script, std::ostream& err) {
+    std::string line;
+    for (int n = 1; !runtime_.quitRequested() && std::getline(script, line); ++n) {
+        try {
+            command(line);
+        } catch (const ScriptError& e) {
+            err << "script line " << n << ": " << e.what() << "\n";
+            return 2;
+        }
+    }
+    return 0;
+}
 
 std::shared_ptr<DisplayObject> Player::find(const std::string& path) const {
     std::vector<std::string> segs;
@@ -69,7 +124,8 @@ std::shared_ptr<DisplayObject> Player::find(const std::string& path) const {
     std::istringstream in(path);
     while (std::getline(in, seg, '.')) segs.push_back(seg);
     if (segs.empty() || path.empty() || path.back() == '.') return nullptr;
-    for (auto& s : segs) if (s.empty()) return nullptr;
+    for (auto& s : segs)
+        if (s.empty()) return nullptr;
 
     std::shared_ptr<DisplayObject> found;
     std::deque<std::shared_ptr<DisplayObject>> queue{runtime_.stage().shared()};
@@ -90,18 +146,19 @@ std::shared_ptr<DisplayObject> Player::find(const std::string& path) const {
     return found;
 }
 
-void Player::advance(Time until) {
-    runtime_.advanceTo(until);
+std::shared_ptr<DisplayObject> Player::require(const std::string& path) const {
+    auto o = find(path);
+    if (!o) throw ScriptError("nothing found at " + path);
+    return o;
 }
 
 void Player::moveTo(const std::string& path) {
-    auto o = find(path);
-    if (!o) throw ScriptError("nothing found at " + path);
-    Rect b = o->getBounds(nullptr);
-    runtime_.pointerMove(b.x + b.width / 2, b.y + b.height / 2);
+    rt::Point p = centre(*require(path));
+    runtime_.pointerMove(p.x, p.y);
 }
 
 std::string Player::stateLine(const std::string& path, DisplayObject& o) const {
+    using rt::formatNumber;
     auto* clip = dynamic_cast<MovieClip*>(&o);
     std::string label = clip ? clip->currentLabel() : "";
     std::ostringstream s;
@@ -111,89 +168,73 @@ std::string Player::stateLine(const std::string& path, DisplayObject& o) const {
     return s.str();
 }
 
-void Player::command(const std::string& raw) {
-    std::string line = raw.substr(0, raw.find('#'));
-    std::vector<std::string> w = words(line);
-    if (w.empty()) return;
-    const std::string& cmd = w[0];
-    auto need = [&](std::size_t n) {
-        if (w.size() != n + 1)
-            throw ScriptError(cmd + " takes " + std::to_string(n) + " argument" + (n == 1 ? "" : "s"));
-    };
-    Time now = runtime_.clock().now();
-    if (cmd == "wait") {
-        need(1);
-        advance(now + parseDuration(w[1]));
-    } else if (cmd == "frames") {
-        need(1);
-        double n = number(w[1], "frame count");
-        if (n < 0 || n != std::floor(n) || n > 10'000'000) throw ScriptError("bad frame count: " + w[1]);
-        runtime_.advanceFrames(int(n));
-    } else if (cmd == "move") {
-        need(2);
-        double x = number(w[1], "x");
-        double y = number(w[2], "y");
-        runtime_.pointerMove(x, y);
-    } else if (cmd == "down" || cmd == "up" || cmd == "leave") {
-        need(0);
-        if (cmd == "down") runtime_.pointerDown();
-        else if (cmd == "up") runtime_.pointerUp();
-        else runtime_.pointerLeave();
-    } else if (cmd == "moveto" || cmd == "press" || cmd == "release" || cmd == "click") {
-        need(1);
-        moveTo(w[1]);
-        if (cmd == "press" || cmd == "click") runtime_.pointerDown();
-        if (cmd == "release" || cmd == "click") runtime_.pointerUp();
-    } else if (cmd == "drag") {
-        need(2);
-        auto to = find(w[2]);
-        if (!to) throw ScriptError("nothing found at " + w[2]);
-        moveTo(w[1]);
-        runtime_.pointerDown();
-        Point from = runtime_.pointer().position();
-        Rect b = to->getBounds(nullptr);
-        Point dest{b.x + b.width / 2, b.y + b.height / 2};
-        for (int i = 1; i <= 10 && !runtime_.quitRequested(); ++i) {
-            double t = i / 10.0;
-            runtime_.pointerMove(from.x + (dest.x - from.x) * t, from.y + (dest.y - from.y) * t);
-            runtime_.advanceFrames(1);
-        }
-        runtime_.pointerUp();
-    } else if (cmd == "key") {
-        need(1);
-        const std::string& k = w[1];
-        if (k == "menu") runtime_.keyDown(keys::MENU);
-        else if (k == "back") runtime_.keyDown(keys::BACK);
-        else if (k.size() == 1 && std::isalpha(static_cast<unsigned char>(k[0])))
-            runtime_.keyDown(unsigned(std::toupper(static_cast<unsigned char>(k[0]))));
-        else throw ScriptError("bad key: " + k + " (menu, back or a letter)");
-    } else if (cmd == "show") {
-        need(1);
-        auto o = find(w[1]);
-        if (!o) throw ScriptError("nothing found at " + w[1]);
-        platform_.emitLine(stateLine(w[1], *o));
-    } else if (cmd == "screenshot") {
-        need(1);
-        Raster frame;
-        renderFrame(runtime_.drawList(), options_.scale, frame, 0x000000ff);
-        std::string error;
-        if (!writePng(frame, w[1], &error)) throw ScriptError("cannot write " + w[1] + ": " + error);
-    } else {
-        throw ScriptError("unknown command: " + cmd);
-    }
+// --- the commands ---
+
+void Player::wait(Args a) { runtime_.advanceTo(runtime_.clock().now() + parseDuration(a[0])); }
+
+void Player::frames(Args a) {
+    double n = number(a[0], "frame count");
+    if (n < 0 || n != std::floor(n) || n > 10'000'000) throw ScriptError("bad frame count: " + a[0]);
+    runtime_.advanceFrames(int(n));
 }
 
-int Player::run(std::istream& script, std::ostream& err) {
-    std::string line;
-    for (int n = 1; !runtime_.quitRequested() && std::getline(script, line); ++n) {
-        try {
-            command(line);
-        } catch (const ScriptError& e) {
-            err << "script line " << n << ": " << e.what() << "\n";
-            return 2;
-        }
-    }
-    return 0;
+void Player::move(Args a) {
+    double x = number(a[0], "x");
+    double y = number(a[1], "y");
+    runtime_.pointerMove(x, y);
 }
 
-}  // namespace rt
+void Player::down(Args) { runtime_.pointerDown(); }
+void Player::up(Args) { runtime_.pointerUp(); }
+void Player::leave(Args) { runtime_.pointerLeave(); }
+void Player::moveto(Args a) { moveTo(a[0]); }
+
+void Player::press(Args a) {
+    moveTo(a[0]);
+    runtime_.pointerDown();
+}
+
+void Player::release(Args a) {
+    moveTo(a[0]);
+    runtime_.pointerUp();
+}
+
+void Player::click(Args a) {
+    moveTo(a[0]);
+    runtime_.pointerDown();
+    runtime_.pointerUp();
+}
+
+void Player::drag(Args a) {
+    auto to = require(a[1]);
+    moveTo(a[0]);
+    runtime_.pointerDown();
+    rt::Point from = runtime_.pointer().position();
+    rt::Point dest = centre(*to);
+    for (int i = 1; i <= 10 && !runtime_.quitRequested(); ++i) {
+        double t = i / 10.0;
+        runtime_.pointerMove(from.x + (dest.x - from.x) * t, from.y + (dest.y - from.y) * t);
+        runtime_.advanceFrames(1);
+    }
+    runtime_.pointerUp();
+}
+
+void Player::key(Args a) {
+    const std::string& k = a[0];
+    if (k == "menu") runtime_.keyDown(rt::keys::MENU);
+    else if (k == "back") runtime_.keyDown(rt::keys::BACK);
+    else if (k.size() == 1 && std::isalpha(static_cast<unsigned char>(k[0])))
+        runtime_.keyDown(unsigned(std::toupper(static_cast<unsigned char>(k[0]))));
+    else throw ScriptError("bad key: " + k + " (menu, back or a letter)");
+}
+
+void Player::show(Args a) { platform_.emitLine(stateLine(a[0], *require(a[0]))); }
+
+void Player::screenshot(Args a) {
+    rt::Raster frame;
+    renderFrame(runtime_.drawList(), options_.scale, frame, 0x000000ff);
+    std::string error;
+    if (!writePng(frame, a[0], &error)) throw ScriptError("cannot write " + a[0] + ": " + error);
+}
+
+}  // namespace headless

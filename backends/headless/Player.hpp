@@ -6,12 +6,14 @@
 #include <istream>
 #include <memory>
 #include <ostream>
+#include <span>
+#include <stdexcept>
 #include <string>
 
 #include "runtime/Runtime.hpp"
 #include "runtime/platform/LinePlatform.hpp"
 
-namespace rt {
+namespace headless {
 
 struct PlayerOptions {
     double scale = 1;         // screenshots
@@ -20,7 +22,7 @@ struct PlayerOptions {
 
 class Player {
 public:
-    Player(Runtime& runtime, LinePlatform& platform, PlayerOptions options);
+    Player(rt::Runtime& runtime, rt::LinePlatform& platform, PlayerOptions options);
 
     // Runs the script to its end (or until the app quits). Returns the exit status: 0, or 2
     // for a script error, which is reported on `err` with its line number.
@@ -30,23 +32,47 @@ public:
 
     // Finds an object of the display tree by a dot-separated path: a class, symbol or
     // instance name found breadth-first from the stage (topmost first), then child names.
-    std::shared_ptr<DisplayObject> find(const std::string& path) const;
+    std::shared_ptr<rt::DisplayObject> find(const std::string& path) const;
 
     struct ScriptError : std::runtime_error {
         using std::runtime_error::runtime_error;
     };
 
 private:
-    void moveTo(const std::string& path);
-    void advance(Time until);
-    std::string stateLine(const std::string& path, DisplayObject& o) const;
+    using Args = std::span<const std::string>;
+    // One entry of the script language: its name, how many arguments it takes, what it does.
+    struct Command {
+        const char* name;
+        std::size_t arguments;
+        void (Player::*run)(Args);
+    };
+    static std::span<const Command> commands();
 
-    Runtime& runtime_;
-    LinePlatform& platform_;
+    void wait(Args);
+    void frames(Args);
+    void move(Args);
+    void down(Args);
+    void up(Args);
+    void leave(Args);
+    void moveto(Args);
+    void press(Args);
+    void release(Args);
+    void click(Args);
+    void drag(Args);
+    void key(Args);
+    void show(Args);
+    void screenshot(Args);
+
+    std::shared_ptr<rt::DisplayObject> require(const std::string& path) const;
+    void moveTo(const std::string& path);
+    std::string stateLine(const std::string& path, rt::DisplayObject& o) const;
+
+    rt::Runtime& runtime_;
+    rt::LinePlatform& platform_;
     PlayerOptions options_;
 };
 
 // Parses a duration ("250ms", "5s", "2m"); throws Player::ScriptError.
-Time parseDuration(const std::string& text);
+rt::Time parseDuration(const std::string& text);
 
-}  // namespace rt
+}  // namespace headless

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace rt {
+namespace headless {
+
+using rt::Raster;
 
 namespace {
 
@@ -59,4 +61,4 @@ bool readPng(const std::string& path, Raster& out, std::string* error) {
     return true;
 }
 
-}  // namespace rt
+}  // namespace headless

@@ -6,13 +6,13 @@
 
 #include "runtime/loading/Library.hpp"
 
-namespace rt {
+namespace headless {
 
 // Writes `frame` as an RGBA PNG. On failure returns false and, if `error` is given, says why.
-bool writePng(const Raster& frame, const std::string& path, std::string* error);
+bool writePng(const rt::Raster& frame, const std::string& path, std::string* error);
 
 // Reads any PNG into a premultiplied RGBA raster. On failure returns false, leaves `out`
 // unchanged and, if `error` is given, says why.
-bool readPng(const std::string& path, Raster& out, std::string* error);
+bool readPng(const std::string& path, rt::Raster& out, std::string* error);
 
-}  // namespace rt
+}  // namespace headless

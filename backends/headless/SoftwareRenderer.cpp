@@ -8,7 +8,13 @@
 #include <stdexcept>
 #include <string>
 
-namespace rt {
+namespace headless {
+
+using rt::DrawItem;
+using rt::DrawList;
+using rt::Matrix;
+using rt::Raster;
+using rt::Rect;
 
 namespace {
 
@@ -386,4 +392,4 @@ void renderFrame(const DrawList& list, double scale, Raster& out, std::uint32_t 
     }
 }
 
-}  // namespace rt
+}  // namespace headless

@@ -8,7 +8,7 @@
 #include "runtime/display/DrawList.hpp"
 #include "runtime/loading/Library.hpp"
 
-namespace rt {
+namespace headless {
 
 // Paints `list` in order over a background into `out`, which becomes round(800*scale) x
 // round(480*scale) pixels showing the whole stage. Pictures use their 2x raster when
@@ -17,6 +17,6 @@ namespace rt {
 // alpha. Items without a picture or raster, with alpha 0 or with a singular transform draw
 // nothing. Throws std::invalid_argument unless scale is a finite number giving a frame of
 // 1 to 16384 pixels a side; a picture that cannot be decoded throws the library's error.
-void renderFrame(const DrawList& list, double scale, Raster& out, std::uint32_t backgroundRGBA);
+void renderFrame(const rt::DrawList& list, double scale, rt::Raster& out, std::uint32_t backgroundRGBA);
 
-}  // namespace rt
+}  // namespace headless

@@ -92,7 +92,7 @@ void render(benchmark::State& state, const DrawList& list) {
     const double scale = double(state.range(0));
     Raster out;
     for (auto _ : state) {
-        rt::renderFrame(list, scale, out, 0xFFFFFFFF);
+        headless::renderFrame(list, scale, out, 0xFFFFFFFF);
         benchmark::DoNotOptimize(out.rgba.data());
         benchmark::ClobberMemory();
     }

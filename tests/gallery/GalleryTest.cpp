@@ -31,9 +31,9 @@ struct GalleryTest : ::testing::Test {
     // Renders the stage and returns a fingerprint of the pixels inside `area`.
     std::vector<std::uint8_t> shoot(const std::string& name, rt::Rect area) {
         rt::Raster frame;
-        rt::renderFrame(runtime.drawList(), 1, frame, 0xfff6e0ff);
+        headless::renderFrame(runtime.drawList(), 1, frame, 0xfff6e0ff);
         std::string error;
-        EXPECT_TRUE(rt::writePng(frame, (kOut / (name + ".png")).string(), &error)) << error;
+        EXPECT_TRUE(headless::writePng(frame, (kOut / (name + ".png")).string(), &error)) << error;
         std::vector<std::uint8_t> cut;
         int painted = 0;
         for (int y = int(area.y); y < int(area.bottom()); ++y)

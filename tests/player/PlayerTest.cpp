@@ -9,6 +9,7 @@
 #include "runtime/events/Events.hpp"
 
 using namespace rt;
+using namespace headless;
 
 namespace {
 

@@ -13,6 +13,8 @@ namespace rt::test {
 namespace {
 
 namespace fs = std::filesystem;
+using headless::readPng;
+using headless::writePng;
 
 // Where a mismatch is seen: each pixel of the reference dimmed, with red for a difference
 // beyond the tolerance and yellow for a smaller one.

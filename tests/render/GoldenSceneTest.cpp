@@ -14,6 +14,7 @@
 namespace rt {
 namespace {
 
+using headless::renderFrame;
 using test::Rgba;
 
 constexpr std::uint32_t kCream = 0xFFF4D6FF;

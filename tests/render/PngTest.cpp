@@ -10,6 +10,8 @@ namespace rt {
 namespace {
 
 namespace fs = std::filesystem;
+using headless::readPng;
+using headless::writePng;
 
 struct PngFiles : testing::Test {
     fs::path dir = fs::path(TD_BINARY_DIR) / "png-test" /

@@ -13,6 +13,7 @@
 namespace rt {
 namespace {
 
+using headless::renderFrame;
 using test::makePicture;
 using test::pixelAt;
 using test::Rgba;

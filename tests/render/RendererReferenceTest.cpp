@@ -14,6 +14,7 @@
 namespace rt {
 namespace {
 
+using headless::renderFrame;
 using test::Rgba;
 
 struct Colour {

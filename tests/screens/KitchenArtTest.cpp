@@ -110,7 +110,7 @@ struct KitchenArtTest : ::testing::Test {
 
     rt::Raster render(double scale = 1) {
         rt::Raster frame;
-        rt::renderFrame(runtime.drawList(), scale, frame, kBackdrop);
+        headless::renderFrame(runtime.drawList(), scale, frame, kBackdrop);
         return frame;
     }
     static std::vector<std::uint8_t> cut(const rt::Raster& r, rt::Rect a) {
@@ -124,7 +124,7 @@ struct KitchenArtTest : ::testing::Test {
     }
     void write(const rt::Raster& r, const std::string& name) {
         std::string error;
-        EXPECT_TRUE(rt::writePng(r, (kOut / (name + ".png")).string(), &error)) << error;
+        EXPECT_TRUE(headless::writePng(r, (kOut / (name + ".png")).string(), &error)) << error;
     }
     // Frames of one clip side by side, each cut to `area` of the stage.
     void strip(const std::string& name, const std::string& clip, const std::vector<int>& frames, rt::Rect area,

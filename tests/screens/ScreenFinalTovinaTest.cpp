@@ -78,9 +78,9 @@ struct ScreenFinalTovinaTest : ::testing::Test {
     rt::Raster shoot(const std::string& name) {
         std::filesystem::create_directories(kOut);
         rt::Raster frame;
-        rt::renderFrame(runtime.drawList(), 1, frame, 0x000000ff);
+        headless::renderFrame(runtime.drawList(), 1, frame, 0x000000ff);
         std::string error;
-        EXPECT_TRUE(rt::writePng(frame, (kOut / (name + ".png")).string(), &error)) << error;
+        EXPECT_TRUE(headless::writePng(frame, (kOut / (name + ".png")).string(), &error)) << error;
         return frame;
     }
 };

@@ -137,11 +137,11 @@ struct ScreenKitchenPlayTest : ::testing::Test {
     }
     void shoot(const std::string& name) {
         rt::Raster frame;
-        rt::renderFrame(runtime.drawList(), 1, frame, 0xffffffff);
+        headless::renderFrame(runtime.drawList(), 1, frame, 0xffffffff);
         char number[8];
         std::snprintf(number, sizeof number, "%02d", ++shots);
         std::string error;
-        EXPECT_TRUE(rt::writePng(frame, (kShots / ("kitchen_" + std::string(number) + "_" + name + ".png")).string(), &error))
+        EXPECT_TRUE(headless::writePng(frame, (kShots / ("kitchen_" + std::string(number) + "_" + name + ".png")).string(), &error))
             << error;
     }
     rt::Point handAt() const { return {kitchen->handTooltip->x(), kitchen->handTooltip->y() + 65}; }

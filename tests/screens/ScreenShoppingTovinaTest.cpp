@@ -116,10 +116,10 @@ struct ScreenShoppingTovinaTest : ::testing::Test {
         std::filesystem::create_directories(kShots);
         for (double scale : {1.0, 2.0}) {
             rt::Raster frame;
-            rt::renderFrame(runtime.drawList(), scale, frame, 0x000000ff);
+            headless::renderFrame(runtime.drawList(), scale, frame, 0x000000ff);
             std::string error;
             std::string file = "shop_" + name + (scale == 1 ? "" : "@2x") + ".png";
-            EXPECT_TRUE(rt::writePng(frame, (kShots / file).string(), &error)) << error;
+            EXPECT_TRUE(headless::writePng(frame, (kShots / file).string(), &error)) << error;
         }
     }
 };

@@ -125,7 +125,7 @@ protected:
 };
 
 rt::Point centreOf(AppRuntime& app, const std::string& objectPath) {
-    rt::Player finder(app.runtime, app.platform, {});
+    headless::Player finder(app.runtime, app.platform, {});
     auto o = finder.find(objectPath);
     EXPECT_TRUE(o) << objectPath;
     rt::Rect b = o ? o->getBounds(nullptr) : rt::Rect{};
@@ -212,7 +212,7 @@ TEST_P(DesktopWindowDrawing, ShowsTheStageLetterboxedBelowTheBannerTakesAClickAn
     double best = 1e9;
     while (reference.runtime.clock().frameCount() < framesSoFar) {
         reference.runtime.advanceFrames(1);
-        rt::renderFrame(reference.runtime.drawList(), layout.scale, frame, 0x000000ff);
+        headless::renderFrame(reference.runtime.drawList(), layout.scale, frame, 0x000000ff);
         int far = 0;
         if (double d = difference(frame, 4, far); d < best) {
             best = d;
@@ -221,7 +221,7 @@ TEST_P(DesktopWindowDrawing, ShowsTheStageLetterboxedBelowTheBannerTakesAClickAn
     }
     ASSERT_EQ(expected.width, layout.stage.w);
     ASSERT_EQ(expected.height, layout.stage.h);
-    rt::writePng(expected, path("expected-stage.png"), nullptr);
+    headless::writePng(expected, path("expected-stage.png"), nullptr);
     int far = 0, distinct = 0;
     double mean = difference(expected, 1, far);
     std::uint32_t previous = 0;

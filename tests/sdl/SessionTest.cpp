@@ -110,7 +110,7 @@ TEST(Session, RecordingReplaysHeadlessToTheSameLines) {
     std::vector<std::string> live;
     {
         sdltest::AppRuntime app(7);
-        rt::Player finder(app.runtime, app.platform, {});
+        headless::Player finder(app.runtime, app.platform, {});
         Session s(app.runtime, &record);
         auto centre = [&](const std::string& path) {
             auto o = finder.find(path);
@@ -146,7 +146,7 @@ TEST(Session, RecordingReplaysHeadlessToTheSameLines) {
     rt::Runtime runtime(platform, {TD_PACKAGE_DIR, 7});
     sdltest::registerAll(runtime.symbols());
     runtime.startApp(sdltest::shellPackage());
-    rt::Player player(runtime, platform, {});
+    headless::Player player(runtime, platform, {});
     std::istringstream script(record.str());
     std::ostringstream errors;
     ASSERT_EQ(player.run(script, errors), 0) << errors.str();

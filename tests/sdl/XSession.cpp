@@ -249,7 +249,7 @@ bool writePngShot(const Shot& shot, const std::string& path) {
         std::memcpy(&r.rgba[i * 4], &shot.rgb[i * 3], 3);
         r.rgba[i * 4 + 3] = 255;
     }
-    return rt::writePng(r, path, nullptr);
+    return headless::writePng(r, path, nullptr);
 }
 
 }  // namespace sdltest
