@@ -19,7 +19,7 @@ void BM_SpritesFrame(benchmark::State& state) {
     scene.setCount(int(state.range(0)));
     rt::Raster out;
     for (auto _ : state) {
-        rt::renderFrame(scene.step(), 1, out, 0x1099bbff);
+        headless::renderFrame(scene.step(), 1, out, 0x1099bbff);
         benchmark::DoNotOptimize(out.rgba.data());
     }
 }

@@ -183,7 +183,7 @@ int main(int argc, char** argv) {
     } else {
         what = "software " + fixed(o.scale, 1) + "x";
         frame = [&] {
-            rt::renderFrame(scene.step(), o.scale, out, 0x1099bbff);
+            headless::renderFrame(scene.step(), o.scale, out, 0x1099bbff);
         };
     }
 
