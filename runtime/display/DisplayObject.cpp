@@ -22,6 +22,27 @@ void DisplayObject::setRotation(double degrees) {
     rotation_ = r;
 }
 
+void DisplayObject::setVisible(bool v) {
+    bool appearing = v && !visible_;
+    visible_ = v;
+    if (appearing && inView()) cameIntoView();
+}
+
+bool DisplayObject::inView() const {
+    const DisplayObject* o = this;
+    for (; o->parent_; o = o->parent_)
+        if (!o->visible_) return false;
+    return o->visible_ && dynamic_cast<const Stage*>(o);
+}
+
+void DisplayObject::cameIntoView() {
+    DisplayObjectContainer* c = asContainer();
+    if (!c) return;
+    std::vector<std::shared_ptr<DisplayObject>> kids = c->children();  // a replay may change the tree
+    for (auto& k : kids)
+        if (k->parent() == c && k->visible()) k->cameIntoView();
+}
+
 void DisplayObject::setAlpha(double a) { alpha_ = a < 0 ? 0 : a > 1 ? 1 : a; }
 
 double DisplayObject::width() const { return getBounds(parent_).width; }

@@ -35,9 +35,14 @@ public:
     double rotation() const { return rotation_; }
     void setRotation(double degrees);  // kept within (-180, 180]
     bool visible() const { return visible_; }
-    void setVisible(bool v) { visible_ = v; }
+    // Showing an object that was hidden, while it is on the stage, tells its shown subtree
+    // that it came into view (clips marked to replay on showing start again).
+    void setVisible(bool v);
     double alpha() const { return alpha_; }
     void setAlpha(double a);  // clamped to 0..1
+
+    // On the stage, and shown along with every ancestor: what the player can see and hear.
+    bool inView() const;
 
     // Size of the bounds in the parent's coordinates.
     double width() const;
@@ -77,6 +82,8 @@ public:
     // The timeline phase of a tick for this object alone (clips advance; others do nothing).
     virtual void advanceTimeline() {}
     virtual DisplayObjectContainer* asContainer() { return nullptr; }
+    // This object, or a hidden ancestor, has just been shown and it is now in view.
+    virtual void cameIntoView();
 
     // Whether the object can be the target of pointer events (pictures cannot).
     virtual bool isInteractive() const { return false; }

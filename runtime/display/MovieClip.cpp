@@ -60,6 +60,10 @@ void MovieClip::adopt(std::shared_ptr<const Library> library, int symbolIndex) {
     symbol_ = &library_->symbols.at(symbolIndex);
     if (symbol_->kind != SymbolDef::Kind::Clip) throw ArgumentError(symbol_->name + " is not a clip");
     setName("");
+    for (auto& [label, f] : symbol_->labels) {
+        if (label == kStopMark) stopFrame_ = f;
+        if (label == kOnShowMark) onShowFrame_ = f;
+    }
     playing_ = totalFrames() > 1;
     enterFrame(1, false);
 }
@@ -118,6 +122,11 @@ void MovieClip::advanceTimeline() {
     enterFrame(frame_ == totalFrames() ? 1 : frame_ + 1, true);
 }
 
+void MovieClip::cameIntoView() {
+    if (onShowFrame_) gotoAndPlay(onShowFrame_);
+    Sprite::cameIntoView();
+}
+
 void MovieClip::runPendingScript() {
     scriptPending_ = false;
     for (auto& [f, script] : scripts_)
@@ -130,6 +139,7 @@ void MovieClip::runPendingScript() {
 
 void MovieClip::enterFrame(int frame, bool runScriptNow) {
     frame_ = frame;
+    if (frame == stopFrame_) playing_ = false;
     if (symbol_ && !symbol_->frames.empty()) applyFrameContent(symbol_->frames[frame - 1]);
     scriptPending_ = true;
     if (runScriptNow) runPendingScript();
@@ -173,7 +183,8 @@ void MovieClip::applyFrameContent(const FrameDef& fd) {
         }
         below = obj;
     }
-    if (rt)
+    // A frame's sounds are heard only from a clip the player can see.
+    if (rt && !fd.sounds.empty() && inView())
         for (std::uint32_t s : fd.sounds) Sound(library_, int(s)).play();
 }
 

@@ -55,6 +55,13 @@ public:
 
     // Timeline phase of a tick: run a pending script, or advance one frame when playing.
     void advanceTimeline() override;
+    // A clip whose timeline carries the mark "@onshow" plays again from that frame.
+    void cameIntoView() override;
+
+    // Frame marks the runtime itself acts on: a playing clip stops on the frame labelled
+    // "@stop" (a one-shot animation), and one with "@onshow" replays from it when it is shown.
+    static constexpr const char* kStopMark = "@stop";
+    static constexpr const char* kOnShowMark = "@onshow";
 
 private:
     void adopt(std::shared_ptr<const Library> library, int symbolIndex);
@@ -72,6 +79,8 @@ private:
     std::shared_ptr<const Library> library_;
     const SymbolDef* symbol_ = nullptr;
     int frame_ = 1;
+    int stopFrame_ = 0;    // 0: none
+    int onShowFrame_ = 0;  // 0: none
     bool playing_ = false;
     bool scriptPending_ = false;
     std::vector<TimelineChild> timeline_;

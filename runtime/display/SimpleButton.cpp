@@ -1,16 +1,26 @@
 #include "runtime/display/SimpleButton.hpp"
 
 #include "runtime/display/MovieClip.hpp"
+#include "runtime/media/Sound.hpp"
 
 namespace rt {
 
-SimpleButton::SimpleButton(std::shared_ptr<const Library> library, int symbolIndex) {
-    const SymbolDef& def = library->symbols.at(symbolIndex);
+SimpleButton::SimpleButton(std::shared_ptr<const Library> library, int symbolIndex)
+    : library_(library), symbol_(&library->symbols.at(symbolIndex)) {
+    const SymbolDef& def = *symbol_;
     for (int i = 0; i < 4; ++i) {
         states_[i] = make<Sprite>();
         if (i >= int(def.frames.size())) continue;
         for (const Placement& p : def.frames[i].children) states_[i]->addChild(makeEditorChild(library, p));
     }
+}
+
+void SimpleButton::setLook(Look l) {
+    bool pressing = l == Look::Down && look_ != Look::Down;
+    look_ = l;
+    std::size_t down = std::size_t(Look::Down);
+    if (pressing && down < symbol_->frames.size() && !symbol_->frames[down].sounds.empty() && inView())
+        for (std::uint32_t s : symbol_->frames[down].sounds) Sound(library_, int(s)).play();
 }
 
 const DisplayObjectContainer& SimpleButton::hitArea() const {

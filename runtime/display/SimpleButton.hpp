@@ -16,7 +16,8 @@ public:
     SimpleButton(std::shared_ptr<const Library> library, int symbolIndex);
 
     Look look() const { return look_; }
-    void setLook(Look l) { look_ = l; }
+    // Going down plays the sounds of the down look, as the editor placed them.
+    void setLook(Look l);
     bool useHandCursor() const { return useHandCursor_; }
     void setUseHandCursor(bool v) { useHandCursor_ = v; }
     const DisplayObjectContainer& state(Look l) const { return *states_[int(l)]; }
@@ -28,6 +29,8 @@ public:
 
 private:
     const DisplayObjectContainer& hitArea() const;
+    std::shared_ptr<const Library> library_;
+    const SymbolDef* symbol_;
     std::shared_ptr<Sprite> states_[4];
     Look look_ = Look::Up;
     bool useHandCursor_ = true;

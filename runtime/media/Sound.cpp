@@ -55,6 +55,18 @@ std::shared_ptr<SoundChannel> Sound::play() {
     return ch;
 }
 
+namespace {
+float limitSample(float v) {
+    // Below the knee nothing changes; above it the excess is bent onto a curve that nears
+    // full scale and never reaches it, so a ding over the music rounds off instead of clipping.
+    constexpr float kFull = 32767.0f, kKnee = Mixer::kLimiterKnee * kFull, kRoom = kFull - kKnee;
+    float a = std::fabs(v);
+    if (a <= kKnee) return v;
+    float bent = kKnee + kRoom * std::tanh((a - kKnee) / kRoom);
+    return std::copysign(std::min(bent, kFull), v);
+}
+}  // namespace
+
 void Mixer::setVolume(double v) {
     volume_ = std::clamp(v, 0.0, 1.0);
     if (Runtime* r = Runtime::current()) r->platform().volumeChanged(volume_);
@@ -101,10 +113,7 @@ void Mixer::render(std::int16_t* out, std::size_t frames) {
     acc_.assign(frames * 2, 0.0f);
     for (const Playing& p : channels_) p.channel->mixInto(renderPos_, frames, acc_.data());
     float gain = float(volume_);
-    for (std::size_t i = 0; i < frames * 2; ++i) {
-        float v = acc_[i] * gain;
-        out[i] = std::int16_t(std::clamp(v, -32768.0f, 32767.0f));
-    }
+    for (std::size_t i = 0; i < frames * 2; ++i) out[i] = std::int16_t(limitSample(acc_[i] * gain));
     renderPos_ += std::int64_t(frames);
     discardFinished();
 }

@@ -55,6 +55,10 @@ private:
 
 class Mixer {
 public:
+    // Mixed samples up to this fraction of full scale pass unchanged; louder ones are softly
+    // limited so that no sum of channels goes past full scale.
+    static constexpr float kLimiterKnee = 0.7f;
+
     double volume() const { return volume_; }
     void setVolume(double v);
 

@@ -52,4 +52,44 @@ TEST(SimpleButtonTest, LooksFollowThePointerAndTheHitLookIsTheArea) {
     EXPECT_EQ(world.runtime.pointer().targetAt({80, 80}).get(), &world.stage());
 }
 
+TEST(SimpleButtonTest, GoingDownPlaysTheDownLooksSoundsOnly) {
+    fixture::World world;
+    fixture::Lib lib;
+    int pic = lib.image("pic", {0, 0, 50, 50});
+    SoundDef click;
+    click.name = "Click";
+    click.decoded = std::make_shared<std::vector<std::int16_t>>(20, 0);
+    lib.lib->sounds.push_back(click);
+    rt::SymbolDef s;
+    s.name = "Btn";
+    s.kind = SymbolDef::Kind::Button;
+    s.frames.resize(4);
+    for (auto& f : s.frames) f.children.push_back(Placement{});
+    for (auto& f : s.frames) f.children.back().ref = std::uint32_t(pic);
+    s.frames[2].sounds.push_back(0);
+    lib.lib->symbols.push_back(s);
+    auto l = lib.done();
+    auto button = world.runtime.symbols().instantiate(l, 0);
+    world.stage().addChild(button);
+    auto clicks = [&] {
+        int n = 0;
+        for (auto& line : world.lines()) n += line == "sound Click";
+        return n;
+    };
+    world.runtime.pointerMove(10, 10);
+    EXPECT_EQ(clicks(), 0) << "hovering is silent";
+    world.runtime.pointerDown();
+    EXPECT_EQ(clicks(), 1);
+    world.runtime.pointerMove(20, 20);  // still down
+    world.runtime.pointerUp();
+    EXPECT_EQ(clicks(), 1) << "moving and releasing add nothing";
+    world.runtime.pointerDown();
+    world.runtime.pointerUp();
+    EXPECT_EQ(clicks(), 2);
+    button->setVisible(false);
+    world.runtime.pointerDown();
+    world.runtime.pointerUp();
+    EXPECT_EQ(clicks(), 2) << "a hidden button is not pressed";
+}
+
 }  // namespace

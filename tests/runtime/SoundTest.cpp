@@ -86,6 +86,34 @@ TEST_F(SoundTest, VolumeZeroGivesAllZeroOutputAndIsReported) {
     EXPECT_EQ(world.lines()[2], "volume 0");
 }
 
+TEST_F(SoundTest, LimiterKeepsLoudSumsUnderFullScaleAndLeavesQuietOnesAlone) {
+    // Two rising ramps played together: the sum climbs from 2 to 64000, twice full scale.
+    addSound("Ramp", 32000, 1);
+    lib->index();
+    auto& mixer = world.runtime.mixer();
+    mixer.setPullMode(true);
+    Sound("Ramp").play();
+    Sound("Ramp").play();
+    std::vector<std::int16_t> out(2 * 32000);
+    mixer.render(out.data(), 32000);
+    const int knee = int(Mixer::kLimiterKnee * 32767);
+    int previous = 0;
+    for (int n = 0; n < 32000; ++n) {
+        int in = 2 * (n + 1), left = out[2 * n], right = out[2 * n + 1];
+        if (in <= knee) {
+            ASSERT_EQ(left, in) << "sample " << n;
+            ASSERT_EQ(right, -in) << "sample " << n;
+        } else {
+            ASSERT_GT(left, knee) << "sample " << n;
+            ASSERT_LE(left, in) << "sample " << n;
+        }
+        ASSERT_GE(left, previous) << "a louder input never comes out quieter, sample " << n;
+        ASSERT_EQ(right, -left) << "both signs are limited alike, sample " << n;
+        previous = left;
+    }
+    EXPECT_GT(previous, 32000) << "the loudest sum comes close to full scale";
+}
+
 TEST_F(SoundTest, UnknownSoundIsAnErrorAndStoppedChannelSendsNoComplete) {
     EXPECT_THROW(Sound("Nope"), ArgumentError);
     Looper loop;

@@ -94,6 +94,60 @@ TEST_F(TimelineTest, ABoundClassSeesItsEditorPlacementInItsConstructor) {
     EXPECT_EQ(star->nameAtConstruction, "star");
 }
 
+// A one-shot burst: sounds on frames 1 and 3, stops on 4, replays from 1 when shown.
+TEST_F(TimelineTest, MarkedClipsStopOnceAndReplayWhenShownAndAreHeardOnlyInView) {
+    SoundDef pop;
+    pop.name = "Pop";
+    pop.decoded = std::make_shared<std::vector<std::int16_t>>(20, 0);
+    lib.lib->sounds.push_back(pop);
+    int burst = lib.clip("Burst", 4);
+    lib.sym(burst).frames[0].sounds.push_back(0);
+    lib.sym(burst).frames[2].sounds.push_back(0);
+    lib.label(burst, MovieClip::kStopMark, 4);
+    lib.label(burst, MovieClip::kOnShowMark, 1);
+    l = lib.done();
+    auto sounds = [&] {
+        int n = 0;
+        for (auto& line : world.lines()) n += line == "sound Pop";
+        return n;
+    };
+
+    auto holder = make<Sprite>();
+    holder->setVisible(false);
+    world.stage().addChild(holder);
+    auto clip = make<MovieClip>(l, burst);
+    holder->addChild(clip);
+    world.runtime.advanceFrames(6);
+    EXPECT_EQ(clip->currentFrame(), 4);
+    EXPECT_FALSE(clip->isPlaying());
+    EXPECT_EQ(sounds(), 0) << "a hidden clip is not heard, nor one that is being made";
+
+    holder->setVisible(true);  // the parent's showing reaches the clip
+    EXPECT_EQ(clip->currentFrame(), 1);
+    EXPECT_TRUE(clip->isPlaying());
+    EXPECT_EQ(sounds(), 1);
+    world.runtime.advanceFrames(6);
+    EXPECT_EQ(clip->currentFrame(), 4);
+    EXPECT_EQ(sounds(), 2);
+
+    holder->setVisible(true);  // already shown: nothing happens
+    EXPECT_EQ(clip->currentFrame(), 4);
+    clip->setVisible(false);
+    holder->setVisible(false);
+    holder->setVisible(true);  // the clip itself is still hidden
+    EXPECT_EQ(clip->currentFrame(), 4);
+    clip->setVisible(true);
+    EXPECT_EQ(clip->currentFrame(), 1);
+    EXPECT_EQ(sounds(), 3);
+
+    world.stage().removeChild(*holder);
+    world.runtime.advanceFrames(6);  // off the stage the clip stays where it was
+    clip->setVisible(false);
+    clip->setVisible(true);
+    EXPECT_EQ(clip->currentFrame(), 1);
+    EXPECT_EQ(sounds(), 3) << "off the stage nothing comes into view";
+}
+
 TEST_F(TimelineTest, ClipsOffTheStageDoNotAdvance) {
     auto clip = make<MovieClip>(l, anim);
     world.runtime.advanceFrames(3);
