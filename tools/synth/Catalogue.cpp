@@ -13,6 +13,11 @@ const std::vector<SoundEntry>& soundCatalogue() {
       {"ding.ogg", kDingFrames, false, 0.4f, renderDing},
       {"click.ogg", kClickFrames, false, 0.4f, renderClick},
       {"sparkle.ogg", kSparkleFrames, false, 0.4f, renderSparkle},
+      {"land.ogg", kLandFrames, false, 0.4f, renderLand},
+      {"tick.ogg", kTickFrames, false, 0.4f, renderTick},
+      {"place.ogg", kPlaceFrames, false, 0.4f, renderPlace},
+      {"jingle.ogg", kJingleFrames, false, 0.4f, renderJingle},
+      {"fanfare.ogg", kFanfareFrames, false, 0.4f, renderFanfare},
   };
   return kSounds;
 }

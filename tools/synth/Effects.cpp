@@ -33,7 +33,92 @@ StereoBuffer finish(StereoBuffer dry, float reverbSend, double peakDb, double fa
   return dry;
 }
 
+long at(double seconds) { return kLeadIn + static_cast<long>(seconds * kRate); }
+
+// High glints scattered after `from`, thinning out: the sparkle of a reward.
+void addGlints(StereoBuffer& out, double from, int count, float gain, unsigned seed) {
+  Random random(seed);
+  for (int i = 0; i < count; ++i) {
+    std::vector<float> glint(static_cast<std::size_t>(0.2 * kRate), 0.0f);
+    const Mode mode[] = {{1.0, 1.0, 0.03}};
+    addModes(glint, 2600.0 + 2400.0 * random.uniform(), mode, 1.0);
+    shapeEdges(glint, static_cast<std::size_t>(0.001 * kRate), static_cast<std::size_t>(0.02 * kRate));
+    mixIn(out, glint, at(from + 0.05 * i + 0.02 * random.uniform()),
+          static_cast<float>(gain * (1.0 - i / (count + 2.0))), static_cast<float>(random.bipolar() * 0.8),
+          Placement::clip);
+  }
+}
+
 }  // namespace
+
+StereoBuffer renderLand() {
+  StereoBuffer out(kLandFrames);
+  std::vector<float> bounce(static_cast<std::size_t>(0.2 * kRate), 0.0f);
+  double phase = 0.0;
+  for (std::size_t i = 0; i < bounce.size(); ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    // A soft body falling onto cloth: a low thud that dips and springs back.
+    const double hz = 190.0 - 70.0 * std::sin(std::numbers::pi * std::min(t / 0.08, 1.0));
+    phase += 2.0 * std::numbers::pi * hz / kRate;
+    bounce[i] = static_cast<float>(std::sin(phase) * std::exp(-t / 0.05));
+  }
+  shapeEdges(bounce, static_cast<std::size_t>(0.002 * kRate), 0);
+  mixIn(out, bounce, at(0.0), 0.8f, 0.0f, Placement::clip);
+  mixIn(out, marimba(midiToHz(79), 0.8), at(0.03), 0.6f, -0.2f, Placement::clip);  // G5
+  mixIn(out, marimba(midiToHz(84), 0.9), at(0.1), 0.6f, 0.2f, Placement::clip);   // C6
+  return finish(out, 0.15f, -3.0, 0.06);
+}
+
+StereoBuffer renderTick() {
+  StereoBuffer out(kTickFrames);
+  mixIn(out, celesta(midiToHz(88), 0.7), at(0.0), 1.0f, -0.3f, Placement::clip);   // E6
+  mixIn(out, celesta(midiToHz(93), 0.9), at(0.08), 1.0f, 0.3f, Placement::clip);   // A6
+  return finish(out, 0.3f, -4.0, 0.12);
+}
+
+StereoBuffer renderPlace() {
+  StereoBuffer out(kPlaceFrames);
+  std::vector<float> knock(static_cast<std::size_t>(0.15 * kRate), 0.0f);
+  const Mode wood[] = {{1.0, 1.0, 0.03}, {2.3, 0.5, 0.012}, {4.1, 0.25, 0.006}};
+  addModes(knock, 330.0, wood, 1.0);
+  shapeEdges(knock, static_cast<std::size_t>(0.0008 * kRate), 0);
+  mixIn(out, knock, at(0.0), 0.9f, 0.0f, Placement::clip);
+  mixIn(out, marimba(midiToHz(72), 0.8), at(0.02), 0.6f, -0.15f, Placement::clip);  // C5
+  mixIn(out, marimba(midiToHz(76), 0.9), at(0.11), 0.6f, 0.15f, Placement::clip);   // E5
+  return finish(out, 0.2f, -3.0, 0.12);
+}
+
+StereoBuffer renderJingle() {
+  StereoBuffer out(kJingleFrames);
+  const int run[] = {77, 81, 84, 89};  // F5 A5 C6 F6
+  for (int i = 0; i < 4; ++i)
+    mixIn(out, marimba(midiToHz(run[i]), 0.85), at(0.11 * i), 0.7f, -0.4f + 0.27f * static_cast<float>(i),
+          Placement::clip);
+  for (int note : {77, 81, 84, 89})
+    mixIn(out, celesta(midiToHz(note + 12), 0.8), at(0.5), 0.35f, 0.0f, Placement::clip);
+  addGlints(out, 0.55, 10, 0.12f, 0x71a61e);
+  return finish(out, 0.35f, -3.0, 0.3);
+}
+
+StereoBuffer renderFanfare() {
+  StereoBuffer out(kFanfareFrames);
+  // Three quick notes and a long one, doubled an octave up, then a chord under the last.
+  const double times[] = {0.0, 0.16, 0.32, 0.52};
+  const int notes[] = {72, 72, 72, 77};  // C5 C5 C5 F5
+  for (int i = 0; i < 4; ++i) {
+    const double velocity = i == 3 ? 1.0 : 0.75;
+    mixIn(out, marimba(midiToHz(notes[i]), velocity), at(times[i]), 0.6f, -0.15f, Placement::clip);
+    mixIn(out, celesta(midiToHz(notes[i] + 12), velocity), at(times[i]), 0.35f, 0.2f, Placement::clip);
+  }
+  for (int note : {65, 69, 72})  // F4 A4 C5
+    mixIn(out, marimba(midiToHz(note), 0.7), at(0.52), 0.45f, 0.0f, Placement::clip);
+  const int run[] = {81, 84, 89, 93};  // A5 C6 F6 A6
+  for (int i = 0; i < 4; ++i)
+    mixIn(out, celesta(midiToHz(run[i]), 0.7), at(0.9 + 0.07 * i), 0.35f, -0.5f + 0.33f * static_cast<float>(i),
+          Placement::clip);
+  addGlints(out, 1.2, 14, 0.12f, 0xfa4fa5e);
+  return finish(out, 0.4f, -3.0, 0.4);
+}
 
 StereoBuffer renderPop() {
   std::vector<float> voice(kPopFrames, 0.0f);
@@ -49,7 +134,7 @@ StereoBuffer renderPop() {
   shapeEdges(voice, static_cast<std::size_t>(0.0015 * kRate), 0);
   StereoBuffer out(kPopFrames);
   mixIn(out, voice, kLeadIn, 1.0f, 0.0f, Placement::clip);
-  return finish(out, 0.15f, -6.0, 0.03);
+  return finish(out, 0.15f, -3.0, 0.03);
 }
 
 StereoBuffer renderClick() {
@@ -59,7 +144,7 @@ StereoBuffer renderClick() {
   shapeEdges(voice, static_cast<std::size_t>(0.0004 * kRate), 0);
   StereoBuffer out(kClickFrames);
   mixIn(out, voice, kLeadIn, 1.0f, 0.0f, Placement::clip);
-  return finish(out, 0.0f, -9.0, 0.015);
+  return finish(out, 0.0f, -4.0, 0.015);
 }
 
 StereoBuffer renderDing() {
@@ -73,7 +158,7 @@ StereoBuffer renderDing() {
   shapeEdges(voice, static_cast<std::size_t>(0.0008 * kRate), 0);
   StereoBuffer out(kDingFrames);
   mixIn(out, voice, kLeadIn, 1.0f, 0.0f, Placement::clip);
-  return finish(out, 0.3f, -4.0, 0.25);
+  return finish(out, 0.3f, -3.0, 0.25);
 }
 
 StereoBuffer renderSparkle() {
@@ -93,7 +178,7 @@ StereoBuffer renderSparkle() {
     mixIn(out, glint, at, static_cast<float>(0.12 * (1.0 - i / 14.0)), static_cast<float>(random.bipolar() * 0.8),
           Placement::clip);
   }
-  return finish(out, 0.4f, -5.0, 0.2);
+  return finish(out, 0.4f, -3.0, 0.2);
 }
 
 }  // namespace synth

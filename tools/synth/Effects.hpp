@@ -10,6 +10,11 @@ inline constexpr std::size_t kPopFrames = 13230;      // 0.30 s
 inline constexpr std::size_t kClickFrames = 2646;     // 0.06 s
 inline constexpr std::size_t kDingFrames = 88200;     // 2.00 s
 inline constexpr std::size_t kSparkleFrames = 70560;  // 1.60 s
+inline constexpr std::size_t kLandFrames = 17640;     // 0.40 s
+inline constexpr std::size_t kTickFrames = 22050;     // 0.50 s
+inline constexpr std::size_t kPlaceFrames = 22050;    // 0.50 s
+inline constexpr std::size_t kJingleFrames = 88200;   // 2.00 s
+inline constexpr std::size_t kFanfareFrames = 132300; // 3.00 s
 
 // A soft rising bloop for an item that lands where it belongs.
 StereoBuffer renderPop();
@@ -19,5 +24,15 @@ StereoBuffer renderClick();
 StereoBuffer renderDing();
 // A quick rising run of celesta notes with a glitter on top, for "well done".
 StereoBuffer renderSparkle();
+// A soft bounce and two bright marimba notes: a grocery dropping into the cart.
+StereoBuffer renderLand();
+// A light two-note celesta "ti-ting": a tick on the shopping list.
+StereoBuffer renderTick();
+// A warm wooden knock with a rising third: something set down in its place in the kitchen.
+StereoBuffer renderPlace();
+// A cheerful rising arpeggio with a glittering chord: a job finished.
+StereoBuffer renderJingle();
+// "Ta-ta-ta-taaa" over a full chord, with a glitter at the end: the dinner is served.
+StereoBuffer renderFanfare();
 
 }  // namespace synth

@@ -4,7 +4,7 @@ namespace synth {
 
 // F major, 100 beats a minute, A A' B A'': a marimba tune, the same tune livelier with a
 // celesta above it and a plucked accompaniment, a calmer celesta middle over Bb, and the tune
-// again, turning on a C chord back to the top.
+// lifted an octave higher and turned around, ending on a C chord that leads back to the top.
 const std::vector<Section>& soundtrackScore() {
   static const std::vector<Section> kScore = {
       {"A",
@@ -34,9 +34,9 @@ const std::vector<Section>& soundtrackScore() {
        false, true, ShakerFeel::offbeats},
       {"A''",
        "F | Dm | Bb | C | F | Am | Gm7 | C",
-       "C5/1 A4/.5 C5/.5 F5/1.5 E5/.5 | D5/1 F5/.5 D5/.5 A4/2 | Bb4/1 D5/.5 F5/.5 G5/1 F5/1 |"
-       " E5/1.5 D5/.5 C5/1 r/1 | A4/1 C5/.5 F5/.5 A5/1.5 G5/.5 | E5/1 G5/.5 E5/.5 C5/2 |"
-       " Bb4/1 D5/1 G5/1 F5/1 | G5/1 E5/1 D5/1.5 r/.5",
+       "A5/1 G5/.5 F5/.5 C6/1.5 A5/.5 | F5/.5 E5/.5 D5/.5 F5/.5 A5/2 | D6/1 Bb5/.5 G5/.5 F5/1 D5/1 |"
+       " E5/.5 G5/.5 C6/1 Bb5/1 r/1 | A5/.5 F5/.5 C5/.5 F5/.5 A5/1 C6/1 | E5/1.5 C5/.5 E5/1 A5/1 |"
+       " Bb5/1 A5/.5 G5/.5 F5/1 D5/1 | G5/1 E5/1 D5/1.5 r/.5",
        LeadVoice::marimba, 0.2,
        "R/1.5 R/.5 5/2", "R/1.5 5/.5",
        true, false, ShakerFeel::eighths},

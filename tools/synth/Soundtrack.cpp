@@ -34,7 +34,9 @@ constexpr PartMix kComp{"offbeat chords", 0.14f, 0.28f, 0.25f};
 constexpr PartMix kShaker{"shaker", 0.40f, 0.38f, 0.10f};
 constexpr float kReverbReturn = 0.9f;
 constexpr double kPadSpread = 0.65;  // pan of each of a pad note's two detuned halves
-constexpr double kCeiling = 0.7079;  // -3 dBFS
+// The music sits well under the effects (mastered at -3 dBFS), so that every answer to the
+// player's touch is heard clearly over it.
+constexpr double kCeiling = 0.3548;  // -9 dBFS
 constexpr double kHeadroomDb = 1.5;
 
 long frameAt(double beat) { return std::lround(beat * static_cast<double>(kFramesPerBeat)); }

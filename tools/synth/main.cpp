@@ -27,7 +27,7 @@ struct Options {
 
 [[noreturn]] void usage() {
   std::cerr << "usage: td-synth OUTPUT_DIR [--wav PREVIEW_DIR] [--loops N] [--verbose]\n"
-               "  writes soundtrack.ogg, pop.ogg, ding.ogg, click.ogg and sparkle.ogg to OUTPUT_DIR;\n"
+               "  writes the soundtrack and every sound effect (.ogg) to OUTPUT_DIR;\n"
                "  --wav also writes each sound as WAV (the soundtrack N times over) for listening\n";
   std::exit(2);
 }
