@@ -6,6 +6,7 @@
 
 #include "Settings.hpp"
 #include "app/Options.hpp"
+#include "backends/common/Backend.hpp"
 #include "backends/headless/Player.hpp"
 #include "game/registerClasses.hpp"
 #include "runtime/loading/Package.hpp"
@@ -61,13 +62,7 @@ int runHeadless(const app::Options& o, const std::string& packages) {
     if (o.failInterstitial) platform.failInterstitial(*o.failInterstitial);
     rt::Runtime rt(platform, {packages, o.seed});
     runtime = &rt;
-    registerAll(rt.symbols());
-    try {
-        rt.startApp(kShellPackage);
-    } catch (const std::exception& e) {
-        std::cerr << "turkey-dinner: " << e.what() << "\n";
-        return 1;
-    }
+    if (!backend::startApp(rt, {registerAll, kShellPackage}, std::cerr)) return 1;
     headless::Player player(rt, platform, {o.scale, o.timestamps});
     int status = 0;
     if (o.script) {
@@ -105,7 +100,8 @@ int main(int argc, char** argv) {
     std::string packages = packageDir(argv[0]);
     if (o->headless) return runHeadless(*o, packages);
 #ifdef TD_HAVE_SDL
-    return sdl::runDesktop(*o, packages, registerAll, kShellPackage);
+    sdl::DesktopOptions desktop{o->seed, o->timestamps, o->record, o->trace};
+    return sdl::runDesktop(desktop, packages, registerAll, kShellPackage);
 #else
     std::cerr << "turkey-dinner: this build has no window; use --headless\n";
     return 2;

@@ -1,8 +1,7 @@
 #include "runtime/Runtime.hpp"
 
 #include <climits>
-#include <fstream>
-#include <iterator>
+#include <exception>
 
 #include "runtime/display/MovieClip.hpp"
 #include "runtime/events/Events.hpp"
@@ -19,7 +18,9 @@ Runtime* g_current = nullptr;
 void NativeApplication::exit() { Runtime::require().requestQuit(); }
 
 Runtime::Runtime(Platform& platform, Config config)
-    : platform_(platform), config_(std::move(config)), stage_(nullptr), pointer_(*(stage_ = std::make_shared<Stage>())),
+    : platform_(platform), config_(std::move(config)),
+      ownPackages_(config_.packages ? nullptr : std::make_unique<FolderPackageSource>(config_.packageDir)),
+      packages_(config_.packages ? config_.packages : ownPackages_.get()), stage_(nullptr), pointer_(*(stage_ = std::make_shared<Stage>())),
       app_(std::make_unique<NativeApplication>()), random_(config_.seed), previous_(g_current) {
     g_current = this;
 }
@@ -51,15 +52,46 @@ void Runtime::guard(const std::function<void()>& f) {
 }
 
 void Runtime::startApp(const std::string& packageName) {
-    std::string path = resolvePackagePath(config_.packageDir, packageName);
-    if (path.empty()) throw ArgumentError("refused package name " + packageName);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw PackageError(packageName + ": cannot open " + path);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (packages_->address(packageName).empty()) throw ArgumentError("refused package name " + packageName);
+    // While fetch() runs, a failure is kept for the caller; an answer that comes later has
+    // nobody to throw to, so it goes to the log.
+    struct Pending {
+        bool inside = true;
+        std::exception_ptr failure;
+    };
+    auto pending = std::make_shared<Pending>();
+    auto fail = [this, pending](std::exception_ptr e) {
+        if (pending->inside) {
+            pending->failure = e;
+            return;
+        }
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::exception& x) {
+            platform_.log(std::string("cannot start the app: ") + x.what());
+        }
+    };
+    PackageReply reply;
+    reply.done = [this, packageName, fail](std::vector<std::uint8_t> bytes) {
+        try {
+            installApp(packageName, bytes);
+        } catch (...) {
+            fail(std::current_exception());
+        }
+    };
+    reply.failed = [packageName, fail](const std::string& why) {
+        fail(std::make_exception_ptr(PackageError(packageName + ": " + why)));
+    };
+    packages_->fetch(packageName, std::move(reply));
+    pending->inside = false;
+    if (pending->failure) std::rethrow_exception(pending->failure);
+}
+
+void Runtime::installApp(const std::string& packageName, const std::vector<std::uint8_t>& bytes) {
     std::shared_ptr<Library> lib = readPackage(bytes, packageName);
     if (lib->mainSymbol.empty()) throw PackageError(packageName + ": the app package has no main symbol");
     symbols_.addLibrary(lib);
-    std::string address = fileAddress(path);
+    std::string address = packages_->address(packageName);
     auto info = std::make_shared<LoaderInfo>(address, address);
     appInfo_ = info;
     std::shared_ptr<DisplayObject> root;

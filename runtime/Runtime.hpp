@@ -12,6 +12,7 @@
 #include "runtime/display/FrameListeners.hpp"
 #include "runtime/display/Stage.hpp"
 #include "runtime/input/Pointer.hpp"
+#include "runtime/loading/PackageSource.hpp"
 #include "runtime/loading/SymbolTable.hpp"
 #include "runtime/media/Sound.hpp"
 #include "runtime/platform/Platform.hpp"
@@ -30,8 +31,9 @@ public:
 class Runtime {
 public:
     struct Config {
-        std::string packageDir;  // where module packages are found
+        std::string packageDir;  // where module packages are found, unless `packages` is given
         std::uint64_t seed = 1;
+        PackageSource* packages = nullptr;  // where modules come from; outlives the runtime
     };
     Runtime(Platform& platform, Config config);
     ~Runtime();
@@ -50,14 +52,16 @@ public:
     FrameListeners& frameListeners() { return frameListeners_; }
     NativeApplication& application() { return *app_; }
     Platform& platform() { return platform_; }
-    const std::string& packageDir() const { return config_.packageDir; }
+    PackageSource& packages() { return *packages_; }
 
     double random() { return random_.next(); }
     void reseed(std::uint64_t seed) { random_.reseed(seed); }
     void trace(const std::string& text) { platform_.trace(text); }
     void setSystemPointerVisible(bool visible) { platform_.setSystemPointerVisible(visible); }
 
-    // Reads the app's own package and puts its main clip on the stage as the root.
+    // Fetches the app's own package and puts its main clip on the stage as the root. When the
+    // source answers at once, a failure is thrown from here; when it answers later, the root
+    // comes then, and a failure goes to the platform's log.
     void startApp(const std::string& packageName);
     // The app's own load information (set by startApp).
     std::shared_ptr<LoaderInfo> appLoaderInfo() const { return appInfo_; }
@@ -86,8 +90,12 @@ private:
     void tick();
     void advanceTimelines(DisplayObject& o);
 
+    void installApp(const std::string& packageName, const std::vector<std::uint8_t>& bytes);
+
     Platform& platform_;
     Config config_;
+    std::unique_ptr<PackageSource> ownPackages_;
+    PackageSource* packages_;
     std::shared_ptr<Stage> stage_;
     Clock clock_;
     Mixer mixer_;

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "backends/sdl/AudioQueue.hpp"
+#include "backends/common/AudioQueue.hpp"
 #include "runtime/time/Time.hpp"
 
 namespace sdl {
@@ -37,7 +37,7 @@ bool AudioOut::open(std::string& error) {
         error = SDL_GetError();
         return false;
     }
-    QueueMarks marks;
+    backend::QueueMarks marks;
     std::vector<std::int16_t> silence(marks.target * 2, 0);
     queue(silence.data(), marks.target);
     SDL_PauseAudioDevice(device_, 0);
@@ -61,7 +61,7 @@ void AudioOut::pump(rt::Mixer& mixer, std::int64_t clockSample) {
     buffer_.resize(fresh * 2);
     mixer.render(buffer_.data(), fresh);
     std::size_t queued = SDL_GetQueuedAudioSize(device_) / kBytesPerFrame;
-    QueuePlan plan = planQueue(queued, fresh);
+    backend::QueuePlan plan = backend::planQueue(queued, fresh);
     if (plan.clearQueue) SDL_ClearQueuedAudio(device_);
     if (plan.silence) {
         std::vector<std::int16_t> silence(plan.silence * 2, 0);

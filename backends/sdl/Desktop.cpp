@@ -10,14 +10,17 @@
 #include <optional>
 
 #include "Settings.hpp"
-#include "backends/sdl/AdPainter.hpp"
+#include "backends/common/AdPainter.hpp"
+#include "backends/common/AppPlatform.hpp"
+#include "backends/common/Backend.hpp"
+#include "backends/common/ChangedAreas.hpp"
+#include "backends/common/Layout.hpp"
+#include "backends/common/Session.hpp"
 #include "backends/sdl/AudioOut.hpp"
-#include "backends/sdl/ChangedAreas.hpp"
-#include "backends/sdl/DesktopPlatform.hpp"
 #include "backends/sdl/GpuCheck.hpp"
 #include "backends/sdl/Keys.hpp"
-#include "backends/sdl/Layout.hpp"
-#include "backends/sdl/Session.hpp"
+#include "backends/sdl/OpenUrl.hpp"
+#include "backends/sdl/RendererCanvas.hpp"
 #include "backends/sdl/StageRenderer.hpp"
 #include "backends/sdl/TextPainter.hpp"
 #include "runtime/Runtime.hpp"
@@ -52,7 +55,7 @@ struct RendererDeleter {
 
 class Desktop {
 public:
-    Desktop(const app::Options& options, const std::string& packageDir, void (*registerAll)(rt::SymbolTable&),
+    Desktop(const DesktopOptions& options, const std::string& packageDir, void (*registerAll)(rt::SymbolTable&),
             const std::string& shellPackage, const Probe& probe)
         : options_(options), packageDir_(packageDir), registerAll_(registerAll), shellPackage_(shellPackage),
           probe_(probe) {}
@@ -79,12 +82,12 @@ private:
     void restore();
     void syncSystemPointer();
     // Paints everything, or only `areas` where the renderer keeps the last frame.
-    void present(const std::optional<std::vector<PixelRect>>& areas);
-    void paint(const PixelRect& area);
+    void present(const std::optional<std::vector<backend::PixelRect>>& areas);
+    void paint(const backend::PixelRect& area);
     rt::Time appTime() const;
     int msUntilNextWork() const;
 
-    const app::Options& options_;
+    const DesktopOptions& options_;
     std::string packageDir_;
     void (*registerAll_)(rt::SymbolTable&);
     std::string shellPackage_;
@@ -94,15 +97,16 @@ private:
     std::ofstream recordFile_, traceFile_;
     std::unique_ptr<SDL_Window, WindowDeleter> window_;
     std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
-    std::unique_ptr<DesktopPlatform> platform_;
+    std::unique_ptr<backend::AppPlatform> platform_;
     std::unique_ptr<rt::Runtime> runtime_;
-    std::unique_ptr<Session> session_;
+    std::unique_ptr<backend::Session> session_;
     std::unique_ptr<StageRenderer> stageRenderer_;
     std::unique_ptr<TextPainter> text_;
-    std::unique_ptr<AdPainter> adPainter_;
+    std::unique_ptr<RendererCanvas> adCanvas_;
+    std::unique_ptr<backend::AdPainter> adPainter_;
     AudioOut audio_;
 
-    Layout layout_;
+    backend::Layout layout_;
     double pixelsPerWindowUnit_ = 1;
     rt::DrawList shown_;
     // Without a GPU: SDL's software renderer on the window surface, which keeps what was
@@ -142,14 +146,14 @@ bool Desktop::openWindow() {
     // A child's first tap on a window that is not focused yet must still reach the game.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    window_.reset(SDL_CreateWindow(settings::kGameName, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kStageWidth,
-                                   kStageHeight + kBannerUnits,
+    window_.reset(SDL_CreateWindow(settings::kGameName, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, backend::kStageWidth,
+                                   backend::kStageHeight + backend::kBannerUnits,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN));
     if (!window_) {
         std::cerr << "turkey-dinner: cannot open a window: " << SDL_GetError() << "\n";
         return false;
     }
-    SDL_SetWindowMinimumSize(window_.get(), kStageWidth / 4, (kStageHeight + kBannerUnits) / 4);
+    SDL_SetWindowMinimumSize(window_.get(), backend::kStageWidth / 4, (backend::kStageHeight + backend::kBannerUnits) / 4);
     // A renderer named by the user (SDL_RENDER_DRIVER) is taken as it is.
     const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     surfaceMode_ = !(chosen && *chosen) && !displayHasGpu(window_.get());
@@ -170,6 +174,7 @@ bool Desktop::openWindow() {
 bool Desktop::makeRenderer() {
     // Textures belong to their renderer: the painters go first.
     adPainter_.reset();
+    adCanvas_.reset();
     text_.reset();
     stageRenderer_.reset();
     renderer_.reset();
@@ -186,7 +191,8 @@ bool Desktop::makeRenderer() {
     if (!renderer_) return false;
     stageRenderer_ = std::make_unique<StageRenderer>(renderer_.get(), std::cerr);
     text_ = std::make_unique<TextPainter>(renderer_.get());
-    adPainter_ = std::make_unique<AdPainter>(renderer_.get(), *text_);
+    adCanvas_ = std::make_unique<RendererCanvas>(renderer_.get(), *text_);
+    adPainter_ = std::make_unique<backend::AdPainter>(*adCanvas_);
     dirty_ = true;
     return true;
 }
@@ -204,7 +210,7 @@ rt::Time Desktop::appTime() const {
 }
 
 int Desktop::msUntilNextWork() const {
-    LocalAds& ads = platform_->localAds();
+    backend::LocalAds& ads = platform_->localAds();
     // The close button's ring animates: draw it at the frame rate.
     if (ads.interstitialShown() && !ads.closeWorks()) return 1000 / rt::kFrameRate;
     rt::Time wait = runtime_->clock().nextFrame() - appTime();
@@ -216,7 +222,7 @@ void Desktop::relayout() {
     int w = 0, h = 0, ww = 0, wh = 0;
     SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
     SDL_GetWindowSize(window_.get(), &ww, &wh);
-    Layout next = computeLayout(w, h);
+    backend::Layout next = backend::computeLayout(w, h);
     // Each density has its own textures: drop the ones that will not be drawn any more.
     if (next.density != layout_.density) stageRenderer_->forget();
     layout_ = next;
@@ -248,7 +254,7 @@ void Desktop::restore() {
 
 void Desktop::pointerAt(int windowX, int windowY) {
     std::optional<rt::Point> p =
-        stagePointAt(layout_, windowX * pixelsPerWindowUnit_, windowY * pixelsPerWindowUnit_);
+        backend::stagePointAt(layout_, windowX * pixelsPerWindowUnit_, windowY * pixelsPerWindowUnit_);
     if (p)
         session_->move(*p);
     else
@@ -258,7 +264,7 @@ void Desktop::pointerAt(int windowX, int windowY) {
 void Desktop::pressed(const SDL_MouseButtonEvent& e) {
     if (e.button != SDL_BUTTON_LEFT) return;
     if (platform_->localAds().interstitialShown()) {
-        PixelRect c = closeButtonArea(layout_.outputWidth, layout_.outputHeight);
+        backend::PixelRect c = backend::closeButtonArea(layout_.outputWidth, layout_.outputHeight);
         pressOnClose_ = c.contains(e.x * pixelsPerWindowUnit_, e.y * pixelsPerWindowUnit_);
         return;
     }
@@ -268,9 +274,9 @@ void Desktop::pressed(const SDL_MouseButtonEvent& e) {
 
 void Desktop::released(const SDL_MouseButtonEvent& e) {
     if (e.button != SDL_BUTTON_LEFT) return;
-    LocalAds& ads = platform_->localAds();
+    backend::LocalAds& ads = platform_->localAds();
     if (ads.interstitialShown()) {
-        PixelRect c = closeButtonArea(layout_.outputWidth, layout_.outputHeight);
+        backend::PixelRect c = backend::closeButtonArea(layout_.outputWidth, layout_.outputHeight);
         bool onClose = c.contains(e.x * pixelsPerWindowUnit_, e.y * pixelsPerWindowUnit_);
         // A tap anywhere else on the advertisement does nothing: it never opens anything.
         if (pressOnClose_ && onClose && ads.close()) interstitialWent();
@@ -287,7 +293,7 @@ void Desktop::keyPressed(const SDL_KeyboardEvent& e) {
     if (isFullscreenToggle(key, e.keysym.mod)) return toggleFullscreen();
     std::optional<unsigned> code = deviceKeyFor(key);
     if (!code) return;
-    LocalAds& ads = platform_->localAds();
+    backend::LocalAds& ads = platform_->localAds();
     if (ads.interstitialShown()) {
         // As on the device, Back closes an advertisement once it may be closed.
         if (*code == rt::keys::BACK && ads.close()) interstitialWent();
@@ -377,12 +383,12 @@ void Desktop::syncSystemPointer() {
     SDL_ShowCursor(want ? SDL_ENABLE : SDL_DISABLE);
 }
 
-void Desktop::paint(const PixelRect& area) {
+void Desktop::paint(const backend::PixelRect& area) {
     SDL_Renderer* r = renderer_.get();
-    LocalAds& ads = platform_->localAds();
+    backend::LocalAds& ads = platform_->localAds();
     SDL_Rect clip{area.x, area.y, area.w, area.h};
     SDL_RenderSetClipRect(r, &clip);
-    const PixelRect& st = layout_.stage;
+    const backend::PixelRect& st = layout_.stage;
     bool insideStage = area.x >= st.x && area.y >= st.y && area.x + area.w <= st.x + st.w && area.y + area.h <= st.y + st.h;
     if (!insideStage || ads.interstitialShown()) {
         SDL_SetRenderDrawColor(r, kBars.r, kBars.g, kBars.b, kBars.a);
@@ -400,11 +406,11 @@ void Desktop::paint(const PixelRect& area) {
     SDL_RenderSetClipRect(r, nullptr);
 }
 
-void Desktop::present(const std::optional<std::vector<PixelRect>>& areas) {
-    const PixelRect whole{0, 0, layout_.outputWidth, layout_.outputHeight};
+void Desktop::present(const std::optional<std::vector<backend::PixelRect>>& areas) {
+    const backend::PixelRect whole{0, 0, layout_.outputWidth, layout_.outputHeight};
     if (surfaceMode_ && areas) {
         std::vector<SDL_Rect> rects;
-        for (const PixelRect& a : *areas) {
+        for (const backend::PixelRect& a : *areas) {
             paint(a);
             rects.push_back({a.x, a.y, a.w, a.h});
         }
@@ -431,25 +437,19 @@ int Desktop::run() {
     }
     if (!openWindow()) return 1;
 
-    platform_ = std::make_unique<DesktopPlatform>([this](const std::string& line) { writeLine(line); },
+    platform_ = std::make_unique<backend::AppPlatform>([this](const std::string& line) { writeLine(line); },
                                                   options_.trace ? &traceFile_ : nullptr, std::cerr, openWithSystem);
     runtime_ = std::make_unique<rt::Runtime>(*platform_, rt::Runtime::Config{packageDir_, options_.seed});
-    registerAll_(runtime_->symbols());
     std::string audioError;
     if (audio_.open(audioError))
         runtime_->mixer().setPullMode(true);
     else
         runtime_->trace("no sound device (" + audioError + "): the game plays silent");
-    session_ = std::make_unique<Session>(*runtime_, options_.record ? &recordFile_ : nullptr);
-    try {
-        runtime_->startApp(shellPackage_);
-    } catch (const std::exception& e) {
-        std::cerr << "turkey-dinner: " << e.what() << "\n";
-        return 1;
-    }
+    session_ = std::make_unique<backend::Session>(*runtime_, options_.record ? &recordFile_ : nullptr);
+    if (!backend::startApp(*runtime_, {registerAll_, shellPackage_}, std::cerr)) return 1;
     start_ = SteadyClock::now();
 
-    LocalAds& ads = platform_->localAds();
+    backend::LocalAds& ads = platform_->localAds();
     bool bannerWasShown = false;
     while (!done_ && !runtime_->quitRequested()) {
         SDL_Event e;
@@ -482,11 +482,11 @@ int Desktop::run() {
         }
         if (ads.interstitialShown() && !ads.closeWorks()) dirty_ = true;
         bool redraw = dirty_;
-        std::vector<PixelRect> areas;
+        std::vector<backend::PixelRect> areas;
         if (ticked > 0) {
             rt::DrawList list = runtime_->drawList();
-            if (!sameFrame(list, shown_)) {
-                if (!dirty_ && surfaceMode_) areas = changedAreas(shown_, list, layout_);
+            if (!backend::sameFrame(list, shown_)) {
+                if (!dirty_ && surfaceMode_) areas = backend::changedAreas(shown_, list, layout_);
                 shown_ = std::move(list);
                 redraw = redraw || !surfaceMode_ || !areas.empty();
             }
@@ -504,12 +504,12 @@ int Desktop::run() {
 
 }  // namespace
 
-int runDesktop(const app::Options& options, const std::string& packageDir, void (*registerAll)(rt::SymbolTable&),
+int runDesktop(const DesktopOptions& options, const std::string& packageDir, void (*registerAll)(rt::SymbolTable&),
                const std::string& shellPackage) {
     return runDesktop(options, packageDir, registerAll, shellPackage, Probe{});
 }
 
-int runDesktop(const app::Options& options, const std::string& packageDir, void (*registerAll)(rt::SymbolTable&),
+int runDesktop(const DesktopOptions& options, const std::string& packageDir, void (*registerAll)(rt::SymbolTable&),
                const std::string& shellPackage, const Probe& probe) {
     Desktop desktop(options, packageDir, registerAll, shellPackage, probe);
     return desktop.run();

@@ -4,12 +4,20 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
-#include "app/Options.hpp"
 #include "runtime/loading/SymbolTable.hpp"
 
 namespace sdl {
+
+// What the desktop app is asked to do besides playing.
+struct DesktopOptions {
+    std::uint64_t seed = 1;
+    bool timestamps = false;            // "[ms] " before each platform line
+    std::optional<std::string> record;  // write the session's input as a headless script
+    std::optional<std::string> trace;   // write the debug trace to this file, not standard output
+};
 
 // For measurements: stop on its own after a number of frames, and say when the first frame
 // is on screen. Neither is part of the app's command line.
@@ -20,9 +28,9 @@ struct Probe {
 
 // Runs the app in a window until the Menu key quits it or the window is closed. Returns the
 // process exit status: 0, 1 when the app cannot start, 2 when a file given cannot be written.
-int runDesktop(const app::Options& options, const std::string& packageDir,
+int runDesktop(const DesktopOptions& options, const std::string& packageDir,
                void (*registerAll)(rt::SymbolTable&), const std::string& shellPackage);
-int runDesktop(const app::Options& options, const std::string& packageDir,
+int runDesktop(const DesktopOptions& options, const std::string& packageDir,
                void (*registerAll)(rt::SymbolTable&), const std::string& shellPackage, const Probe& probe);
 
 }  // namespace sdl

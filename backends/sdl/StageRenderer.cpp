@@ -14,7 +14,7 @@ bool finite(const rt::Matrix& m) {
            std::isfinite(m.tx) && std::isfinite(m.ty);
 }
 // Whether the item's bounds (a pixel wider for filtering) reach into `clip`.
-bool overlaps(const rt::DrawItem& item, const Layout& layout, const SDL_Rect& clip) {
+bool overlaps(const rt::DrawItem& item, const backend::Layout& layout, const SDL_Rect& clip) {
     rt::Rect r = item.transform.mapRect(item.image->bounds);
     rt::Point a = layout.toOutput({r.x, r.y}), b = layout.toOutput({r.right(), r.bottom()});
     if (!(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y))) return true;
@@ -86,7 +86,7 @@ SDL_Texture* StageRenderer::texture(const rt::ImageDef& image, int density) {
     }
 }
 
-void StageRenderer::draw(const rt::DrawList& list, const Layout& layout, const PixelRect* area) {
+void StageRenderer::draw(const rt::DrawList& list, const backend::Layout& layout, const backend::PixelRect* area) {
     SDL_Rect clip{layout.stage.x, layout.stage.y, layout.stage.w, layout.stage.h};
     SDL_Rect outer{};
     if (area) {

@@ -11,7 +11,7 @@
 #include <set>
 #include <utility>
 
-#include "backends/sdl/Layout.hpp"
+#include "backends/common/Layout.hpp"
 #include "runtime/display/DrawList.hpp"
 
 namespace sdl {
@@ -25,7 +25,7 @@ public:
 
     // Draws `list` into the layout's stage, clipped to it (and to `area` when given), over
     // whatever is there. The renderer's clip is `area` again afterwards.
-    void draw(const rt::DrawList& list, const Layout& layout, const PixelRect* area = nullptr);
+    void draw(const rt::DrawList& list, const backend::Layout& layout, const backend::PixelRect* area = nullptr);
     // Drops every texture (the renderer lost them, or the density changed).
     void forget() { textures_.clear(); }
     // Whether textures keep premultiplied alpha (false: the renderer lacks the blend mode

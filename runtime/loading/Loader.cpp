@@ -1,7 +1,6 @@
 #include "runtime/loading/Loader.hpp"
 
-#include <fstream>
-#include <iterator>
+#include <algorithm>
 
 #include "runtime/Runtime.hpp"
 #include "runtime/events/Events.hpp"
@@ -23,66 +22,68 @@ ConstructingScope::ConstructingScope(std::shared_ptr<LoaderInfo> info) : previou
 }
 ConstructingScope::~ConstructingScope() { constructingSlot() = previous_; }
 
-std::string resolvePackagePath(const std::string& folder, const std::string& name) {
-    if (name.empty() || name[0] == '/' || name.find('\\') != std::string::npos) return "";
-    for (unsigned char c : name) if (c < 0x20 || c == 0x7f) return "";
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        std::size_t end = name.find('/', start);
-        if (end == std::string::npos) end = name.size();
-        std::string part = name.substr(start, end - start);
-        if (part == ".." || part == "." || part.empty()) return "";
-        start = end + 1;
-    }
-    return folder.empty() ? name : folder + "/" + name;
-}
-
-std::string fileAddress(const std::string& path) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out = "file://";
-    for (unsigned char c : path) {
-        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                     c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
-        if (plain) {
-            out += char(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
 Loader::Loader() : info_(std::make_shared<LoaderInfo>("", "")) {}
 
 void Loader::load(const URLRequest& request, const LoaderContext&) {
     Runtime& r = Runtime::require();
-    std::string path = resolvePackagePath(r.packageDir(), request.url);
-    info_->url_ = path.empty() ? request.url : fileAddress(path);
+    std::string address = r.packages().address(request.url);
+    info_->url_ = address.empty() ? request.url : address;
     std::weak_ptr<DisplayObject> self = weak_from_this();
     std::string name = request.url;
     r.clock().atNextFrame([self, name] {
-        if (auto me = std::static_pointer_cast<Loader>(self.lock())) me->run(name);
+        if (auto me = std::static_pointer_cast<Loader>(self.lock())) me->fetch(name);
     });
 }
 
-void Loader::run(std::string name) {
+void Loader::fetch(const std::string& name) {
     Runtime& r = Runtime::require();
-    std::shared_ptr<LoaderInfo> info = info_;
     // The loader's address is that of the module whose code holds the loader.
     std::shared_ptr<LoaderInfo> own = loaderInfo();
     if (!own) own = r.appLoaderInfo();
-    info->loaderURL_ = own ? own->url() : info->url_;
-    auto fail = [&](const std::string& why) {
-        if (!info->hasEventListener(events::IO_ERROR)) r.platform().log("Unhandled load error: " + why);
-        info->dispatchEvent(IOErrorEvent(events::IO_ERROR, why));
+    info_->loaderURL_ = own ? own->url() : info_->url_;
+    opened_ = progressed_ = false;
+    // Each answer runs as one piece of work of its own, whenever it comes: what escapes a
+    // listener is trapped there and ends that answer only.
+    std::weak_ptr<Loader> self = std::static_pointer_cast<Loader>(shared_from_this());
+    auto answer = [self](auto work) {
+        if (auto me = self.lock()) Runtime::require().guard([&] { work(*me); });
     };
-    std::string path = resolvePackagePath(r.packageDir(), name);
-    if (path.empty()) return fail("refused module name outside the package folder: " + name);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fail("cannot open " + name);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    PackageReply reply;
+    reply.progress = [answer](std::size_t loaded, std::size_t total) {
+        answer([&](Loader& l) { l.arrived(loaded, total); });
+    };
+    reply.done = [answer, name](std::vector<std::uint8_t> bytes) {
+        answer([&](Loader& l) { l.finish(name, bytes); });
+    };
+    reply.failed = [answer](const std::string& why) { answer([&](Loader& l) { l.fail(why); }); };
+    r.packages().fetch(name, std::move(reply));
+}
+
+void Loader::fail(const std::string& why) {
+    std::shared_ptr<LoaderInfo> info = info_;
+    if (!info->hasEventListener(events::IO_ERROR)) Runtime::require().platform().log("Unhandled load error: " + why);
+    info->dispatchEvent(IOErrorEvent(events::IO_ERROR, why));
+}
+
+void Loader::opened() {
+    if (opened_) return;
+    opened_ = true;
+    std::shared_ptr<LoaderInfo> info = info_;
+    info->dispatchEvent(Event(events::OPEN));
+}
+
+void Loader::arrived(std::size_t loaded, std::size_t total) {
+    std::shared_ptr<LoaderInfo> info = info_;
+    opened();
+    progressed_ = true;
+    info->loaded_ = double(loaded);
+    info->total_ = double(total);
+    info->dispatchEvent(ProgressEvent(events::PROGRESS, info->loaded_, info->total_));
+}
+
+void Loader::finish(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    Runtime& r = Runtime::require();
+    std::shared_ptr<LoaderInfo> info = info_;
     std::shared_ptr<Library> lib;
     try {
         lib = readPackage(bytes, name);
@@ -91,7 +92,7 @@ void Loader::run(std::string name) {
     }
     r.symbols().addLibrary(lib);
     info->total_ = double(bytes.size());
-    info->dispatchEvent(Event(events::OPEN));
+    opened();
 
     std::shared_ptr<DisplayObject> content;
     if (!lib->mainSymbol.empty()) {
@@ -100,9 +101,14 @@ void Loader::run(std::string name) {
         content->setLoaderInfo(info);
     }
     info->content_ = content;
-    // The table has been read; the rest of the bytes follow.
-    double table = double(std::min<std::size_t>(packageTableSize(bytes), bytes.size()));
-    for (double loaded : {table, info->total_}) {
+    // A package read whole reports its table, then the rest of its bytes; one that came in
+    // chunks has reported them as they came, and the last progress always holds every byte.
+    std::vector<double> steps;
+    if (!progressed_)
+        steps = {double(std::min<std::size_t>(packageTableSize(bytes), bytes.size())), info->total_};
+    else if (info->loaded_ != info->total_)
+        steps = {info->total_};
+    for (double loaded : steps) {
         info->loaded_ = loaded;
         info->dispatchEvent(ProgressEvent(events::PROGRESS, loaded, info->total_));
     }

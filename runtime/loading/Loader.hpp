@@ -1,10 +1,12 @@
 #pragma once
-// Loading of a module package from the app's package folder: progress, then load-complete
-// or load-error. The module's main clip is created by its registered class as soon as the
-// package has been read, before load-complete, and is shown inside the loader.
+// Loading of a module package from the runtime's package source: open, progress, then
+// load-complete or load-error. The module's main clip is created by its registered class as
+// soon as the whole package has been read, before load-complete, and is shown inside the loader.
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/display/DisplayObjectContainer.hpp"
 
@@ -55,18 +57,19 @@ public:
     Loader();
     const std::shared_ptr<LoaderInfo>& contentLoaderInfo() const { return info_; }
     std::shared_ptr<DisplayObject> content() const { return info_ ? info_->content() : nullptr; }
-    // Starts loading; it happens at the next frame tick, after what is on show has been drawn.
+    // Starts loading; the fetch starts at the next frame tick, after what is on show has been
+    // drawn, and its events come as the package source answers.
     void load(const URLRequest& request, const LoaderContext& context = {});
 
 private:
-    void run(std::string name);
-    std::shared_ptr<LoaderInfo> info_;
-};
+    void fetch(const std::string& name);
+    void opened();
+    void arrived(std::size_t loaded, std::size_t total);
+    void finish(const std::string& name, const std::vector<std::uint8_t>& bytes);
+    void fail(const std::string& why);
 
-// Resolves a module name inside the package folder; "" when the name would leave it
-// (absolute, "..", a backslash, a control character, or empty).
-std::string resolvePackagePath(const std::string& folder, const std::string& name);
-// A file path as a "file://" address.
-std::string fileAddress(const std::string& path);
+    std::shared_ptr<LoaderInfo> info_;
+    bool opened_ = false, progressed_ = false;
+};
 
 }  // namespace rt

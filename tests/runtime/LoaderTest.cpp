@@ -1,5 +1,6 @@
 // Loading a module package: progress then complete, the main clip created before complete,
 // and one clear error for a missing, refused or malformed file.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -42,6 +43,19 @@ struct Events : Receiver {
     }
 };
 
+// A module of one clip, bound to `className` ("" for none), as package bytes.
+std::vector<std::uint8_t> modulePackage(const std::string& className = "ModuleMain") {
+    Library lib;
+    lib.moduleName = "mod";
+    lib.mainSymbol = "ModMain";
+    SymbolDef s;
+    s.name = "ModMain";
+    s.className = className;
+    s.frames.resize(1);
+    lib.symbols.push_back(s);
+    return packaging::writePackage(lib);
+}
+
 struct LoaderTest : ::testing::Test {
     std::filesystem::path dir = std::filesystem::temp_directory_path() /
                                 ("td-loader-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
@@ -52,15 +66,7 @@ struct LoaderTest : ::testing::Test {
 
     void SetUp() override {
         std::filesystem::create_directories(dir);
-        Library lib;
-        lib.moduleName = "mod";
-        lib.mainSymbol = "ModMain";
-        SymbolDef s;
-        s.name = "ModMain";
-        s.className = "ModuleMain";
-        s.frames.resize(1);
-        lib.symbols.push_back(s);
-        std::vector<std::uint8_t> bytes = packaging::writePackage(lib);
+        std::vector<std::uint8_t> bytes = modulePackage();
         packageSize = bytes.size();
         std::ofstream(dir / "mod.tdm", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         std::ofstream(dir / "bad.tdm", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size() / 2));
@@ -120,6 +126,121 @@ TEST_F(LoaderTest, MissingRefusedAndMalformedFilesGiveOneErrorAndLoadNothing) {
         EXPECT_EQ(loader->content(), nullptr);
         EXPECT_EQ(loader->numChildren(), 0);
     }
+}
+
+// A source that answers only when the test says so, as a page's download does.
+struct LaterSource : PackageSource {
+    std::vector<std::pair<std::string, PackageReply>> asked;
+    std::string address(const std::string& name) const override {
+        return resolvePackagePath("", name).empty() ? "" : "https://example.test/" + name;
+    }
+    void fetch(const std::string& name, PackageReply reply) override { asked.emplace_back(name, std::move(reply)); }
+};
+
+struct LaterLoad : ::testing::Test {
+    LaterSource source;
+    LinePlatform platform;
+    Runtime runtime{platform, Runtime::Config{"", 1, &source}};
+    std::vector<std::uint8_t> bytes;
+    Events ev;
+    std::shared_ptr<Loader> loader = make<Loader>();
+
+    void SetUp() override {
+        bytes = modulePackage();
+        runtime.symbols().registerClass<ModuleMain>("ModuleMain");
+        g_log = &ev.seen;
+        runtime.stage().addChild(loader);
+        ev.listen(*loader->contentLoaderInfo());
+        loader->load(URLRequest{"mod.tdm"});
+        runtime.advanceFrames(1);
+    }
+    void TearDown() override { g_log = nullptr; }
+    PackageReply& reply() { return source.asked.at(0).second; }
+};
+
+TEST_F(LaterLoad, ChunksReportRealProgressAndCompleteComesAtTheTrueEnd) {
+    ASSERT_EQ(source.asked.size(), 1u);
+    EXPECT_EQ(source.asked[0].first, "mod.tdm");
+    EXPECT_TRUE(ev.seen.empty()) << "nothing happens before the source answers";
+    EXPECT_EQ(loader->contentLoaderInfo()->url(), "https://example.test/mod.tdm");
+    std::size_t n = bytes.size(), half = n / 2;
+    reply().progress(half, n);
+    runtime.advanceFrames(3);
+    reply().progress(n, n);
+    reply().done(bytes);
+    std::string all = std::to_string(n);
+    EXPECT_THAT(ev.seen, ::testing::ElementsAre("open", "progress " + std::to_string(half) + "/" + all,
+                                                "progress " + all + "/" + all, "constructed", "init", "complete"));
+    EXPECT_NE(loader->content(), nullptr);
+}
+
+TEST_F(LaterLoad, ALastChunkNotReportedIsReportedBeforeComplete) {
+    std::size_t n = bytes.size();
+    reply().progress(10, 0);  // the size is not known yet
+    reply().done(bytes);
+    std::string all = std::to_string(n);
+    EXPECT_THAT(ev.seen, ::testing::ElementsAre("open", "progress 10/0", "constructed", "progress " + all + "/" + all,
+                                                "init", "complete"));
+}
+
+TEST_F(LaterLoad, FailuresAndDamagedBytesGiveOneErrorAfterTheOpen) {
+    reply().progress(5, 100);
+    reply().failed("network gone");
+    EXPECT_THAT(ev.seen, ::testing::ElementsAre("open", "progress 5/100", "ioError network gone"));
+    EXPECT_EQ(loader->content(), nullptr);
+
+    ev.seen.clear();
+    loader->load(URLRequest{"mod.tdm"});
+    runtime.advanceFrames(1);
+    ASSERT_EQ(source.asked.size(), 2u);
+    source.asked[1].second.done(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + std::ptrdiff_t(bytes.size() / 2)));
+    ASSERT_EQ(ev.seen.size(), 1u);
+    EXPECT_EQ(ev.seen[0].rfind("ioError", 0), 0u);
+    EXPECT_EQ(loader->numChildren(), 0);
+}
+
+TEST_F(LaterLoad, AnswerForALoaderThatIsGoneIsDropped) {
+    runtime.stage().removeChild(*loader);
+    std::weak_ptr<Loader> gone = loader;
+    loader.reset();
+    ASSERT_TRUE(gone.expired());
+    reply().progress(1, 2);
+    reply().done(bytes);
+    EXPECT_TRUE(ev.seen.empty());
+}
+
+TEST_F(LaterLoad, AThrowingListenerIsTrappedInsideTheAnswer) {
+    struct Thrower : Receiver {
+        void on(Event&) { throw std::runtime_error("listener broke"); }
+    } thrower;
+    loader->contentLoaderInfo()->addEventListener(events::OPEN, Handler(&thrower, &Thrower::on));
+    EXPECT_NO_THROW(reply().progress(1, 2));
+    ASSERT_FALSE(platform.lines().empty());
+    EXPECT_NE(platform.lines().back().find("listener broke"), std::string::npos);
+}
+
+TEST(LaterStart, TheAppStartsWhenItsPackageComesAndALateFailureIsLogged) {
+    LaterSource source;
+    LinePlatform platform;
+    Runtime runtime{platform, Runtime::Config{"", 1, &source}};
+    runtime.startApp("app.tdm");
+    EXPECT_EQ(runtime.stage().numChildren(), 0);
+    source.asked.at(0).second.done(modulePackage(""));
+    ASSERT_EQ(runtime.stage().numChildren(), 1);
+    EXPECT_EQ(runtime.appLoaderInfo()->url(), "https://example.test/app.tdm");
+
+    runtime.startApp("other.tdm");
+    source.asked.at(1).second.failed("cannot open other.tdm");
+    ASSERT_EQ(platform.logs().size(), 1u);
+    EXPECT_NE(platform.logs()[0].find("other.tdm"), std::string::npos);
+    EXPECT_THROW(runtime.startApp("../up.tdm"), ArgumentError);
+}
+
+TEST(FolderStart, AFailureAtOnceIsThrownToTheCaller) {
+    LinePlatform platform;
+    Runtime runtime{platform, {"/nonexistent-package-folder", 1}};
+    EXPECT_THROW(runtime.startApp("shell.tdm"), PackageError);
+    EXPECT_TRUE(platform.logs().empty());
 }
 
 TEST(PackagePath, NamesStayInsideTheFolder) {

@@ -9,12 +9,12 @@
 #include <memory>
 #include <sstream>
 
-#include "AppRuntime.hpp"
+#include "support/AppRuntime.hpp"
 #include "XSession.hpp"
 #include "backends/headless/Player.hpp"
 #include "backends/headless/Png.hpp"
 #include "backends/headless/SoftwareRenderer.hpp"
-#include "backends/sdl/Layout.hpp"
+#include "backends/common/Layout.hpp"
 
 namespace sdltest {
 namespace {
@@ -32,7 +32,7 @@ struct DrawMode {
     const char* renderDriver;  // "" for the desktop's own choice
     const char* audioDriver;   // "none" leaves the app without a sound device
     int width, height;
-    sdl::PixelRect stage;
+    backend::PixelRect stage;
     int bannerHeight;
 };
 
@@ -114,7 +114,7 @@ protected:
     CommandResult xdo(const std::string& command) { return runOn(display(), command); }
 
     // Moves the X pointer over a stage point of a window of the given layout.
-    void pointTo(const sdl::Layout& l, rt::Point stagePoint) {
+    void pointTo(const backend::Layout& l, rt::Point stagePoint) {
         rt::Point p = l.toOutput(stagePoint);
         xdo("xdotool mousemove " + std::to_string(int(std::lround(p.x))) + " " + std::to_string(int(std::lround(p.y))));
     }
@@ -124,7 +124,7 @@ protected:
     fs::path dir_;
 };
 
-rt::Point centreOf(AppRuntime& app, const std::string& objectPath) {
+rt::Point centreOf(fixture::AppRuntime& app, const std::string& objectPath) {
     headless::Player finder(app.runtime, app.platform, {});
     auto o = finder.find(objectPath);
     EXPECT_TRUE(o) << objectPath;
@@ -150,7 +150,7 @@ TEST_P(DesktopWindowDrawing, ShowsTheStageLetterboxedBelowTheBannerTakesAClickAn
         startApp({"--trace", path("trace.txt")}, mode.width, mode.height, window, mode.renderDriver, mode.audioDriver);
     ASSERT_TRUE(app);
     const int bannerH = mode.bannerHeight, right = mode.stage.x + mode.stage.w;
-    const sdl::Layout layout = sdl::computeLayout(mode.width, mode.height);
+    const backend::Layout layout = backend::computeLayout(mode.width, mode.height);
     ASSERT_EQ(layout.stage, mode.stage);
     const rt::Point rest{560, 40};
     pointTo(layout, rest);
@@ -184,8 +184,8 @@ TEST_P(DesktopWindowDrawing, ShowsTheStageLetterboxedBelowTheBannerTakesAClickAn
 
     // The stage shows what the reference renderer draws for the same moment. Some pictures
     // keep moving, so the moment is found: the reference frame that matches best.
-    AppRuntime reference;
-    std::optional<rt::Point> seen = sdl::stagePointAt(layout, std::lround(layout.toOutput(rest).x),
+    fixture::AppRuntime reference;
+    std::optional<rt::Point> seen = backend::stagePointAt(layout, std::lround(layout.toOutput(rest).x),
                                                       std::lround(layout.toOutput(rest).y));
     ASSERT_TRUE(seen);
     reference.runtime.pointerMove(std::round(seen->x * 100) / 100, std::round(seen->y * 100) / 100);
@@ -274,8 +274,8 @@ TEST_F(DesktopWindow, RecordedSessionReplaysHeadlessToTheSameLines) {
     std::string window;
     std::optional<Child> app = startApp({"--record", path("session.script"), "--seed", "3"}, 900, 700, window);
     ASSERT_TRUE(app);
-    const sdl::Layout layout = sdl::computeLayout(900, 700);  // 2x pictures, bars above and below
-    AppRuntime reference(3);
+    const backend::Layout layout = backend::computeLayout(900, 700);  // 2x pictures, bars above and below
+    fixture::AppRuntime reference(3);
     reference.runtime.advanceFrames(150);
 
     pointTo(layout, {100.3, 200.7});

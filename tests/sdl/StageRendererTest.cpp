@@ -7,7 +7,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "AppRuntime.hpp"
+#include "support/AppRuntime.hpp"
 #include "backends/headless/SoftwareRenderer.hpp"
 
 namespace sdl {
@@ -44,7 +44,7 @@ struct Surface {
 // The app's first screen drawn through an SDL renderer into a letterboxed layout matches the
 // reference renderer's frame of the same list, and nothing is drawn outside the stage.
 TEST(StageRenderer, DrawsTheFrameLikeTheReferenceRendererInsideTheStageOnly) {
-    sdltest::AppRuntime app;
+    fixture::AppRuntime app;
     app.runtime.advanceFrames(120);
     app.runtime.pointerMove(700, 60);
     app.runtime.advanceFrames(1);
@@ -58,7 +58,7 @@ TEST(StageRenderer, DrawsTheFrameLikeTheReferenceRendererInsideTheStageOnly) {
     SDL_RenderClear(target.renderer);
     std::ostringstream diagnostics;
     StageRenderer renderer(target.renderer, diagnostics);
-    Layout layout = computeLayout(width, height);
+    backend::Layout layout = backend::computeLayout(width, height);
     renderer.draw(list, layout);
     SDL_RenderPresent(target.renderer);
     EXPECT_EQ(diagnostics.str(), "");
@@ -108,8 +108,8 @@ TEST(StageRenderer, PictureThatCannotBeDecodedIsSkippedAndReportedOnce) {
     ASSERT_TRUE(target.renderer);
     std::ostringstream diagnostics;
     StageRenderer renderer(target.renderer, diagnostics);
-    renderer.draw(list, computeLayout(800, 530));
-    renderer.draw(list, computeLayout(800, 530));
+    renderer.draw(list, backend::computeLayout(800, 530));
+    renderer.draw(list, backend::computeLayout(800, 530));
     std::string text = diagnostics.str();
     EXPECT_NE(text.find("picture broken is not drawn"), std::string::npos) << text;
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;

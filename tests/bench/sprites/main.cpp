@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "SpriteScene.hpp"
+#include "backends/common/Layout.hpp"
 #include "backends/headless/SoftwareRenderer.hpp"
 #include "backends/sdl/GpuCheck.hpp"
-#include "backends/sdl/Layout.hpp"
 #include "backends/sdl/StageRenderer.hpp"
 
 namespace {
@@ -109,8 +109,8 @@ public:
     bool open() {
         if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail("SDL_Init");
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-        window_ = SDL_CreateWindow("sprites", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, sdl::kStageWidth,
-                                   sdl::kStageHeight, SDL_WINDOW_SHOWN);
+        window_ = SDL_CreateWindow("sprites", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, backend::kStageWidth,
+                                   backend::kStageHeight, SDL_WINDOW_SHOWN);
         if (!window_) return fail("SDL_CreateWindow");
         const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
         bool software = !(chosen && *chosen) && !sdl::displayHasGpu(window_);
@@ -126,7 +126,7 @@ public:
         name_ = info.name;
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer_, &w, &h);
-        layout_ = sdl::computeLayout(w, h);
+        layout_ = backend::computeLayout(w, h);
         // The whole output is stage here: no banner strip in this window.
         layout_.stage = {0, 0, w, h};
         stage_ = std::make_unique<sdl::StageRenderer>(renderer_, std::cerr);
@@ -157,7 +157,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<sdl::StageRenderer> stage_;
-    sdl::Layout layout_;
+    backend::Layout layout_;
     std::string name_;
 };
 

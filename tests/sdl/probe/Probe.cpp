@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
         std::cerr << "usage: td_sdl_probe FRAMES [--seed N]\n";
         return 2;
     }
-    app::Options options;
+    sdl::DesktopOptions options;
     if (argc >= 4 && std::string(argv[2]) == "--seed") options.seed = std::strtoull(argv[3], nullptr, 10);
     sdl::Probe probe;
     probe.exitAfterFrames = std::strtoll(argv[1], nullptr, 10);

@@ -1,8 +1,8 @@
-#include "backends/sdl/Layout.hpp"
+#include "backends/common/Layout.hpp"
 
 #include <gtest/gtest.h>
 
-namespace sdl {
+namespace backend {
 namespace {
 
 struct LayoutCase {
@@ -84,4 +84,4 @@ TEST(Layout, ScaledStageMapsBackToTheSameStagePoint) {
 }
 
 }  // namespace
-}  // namespace sdl
+}  // namespace backend

@@ -1,11 +1,11 @@
-#include "backends/sdl/ChangedAreas.hpp"
+#include "backends/common/ChangedAreas.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-namespace sdl {
+namespace backend {
 namespace {
 
 using testing::ElementsAre;
@@ -69,4 +69,4 @@ TEST_F(ChangedAreasTest, TooManyAreasBecomeOne) {
 }
 
 }  // namespace
-}  // namespace sdl
+}  // namespace backend

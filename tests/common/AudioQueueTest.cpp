@@ -1,8 +1,8 @@
-#include "backends/sdl/AudioQueue.hpp"
+#include "backends/common/AudioQueue.hpp"
 
 #include <gtest/gtest.h>
 
-namespace sdl {
+namespace backend {
 namespace {
 
 TEST(AudioQueue, KeepsTheQueueBetweenItsMarks) {
@@ -31,4 +31,4 @@ TEST(AudioQueue, KeepsTheQueueBetweenItsMarks) {
 }
 
 }  // namespace
-}  // namespace sdl
+}  // namespace backend

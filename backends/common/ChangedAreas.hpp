@@ -5,10 +5,10 @@
 #include <cstddef>
 #include <vector>
 
-#include "backends/sdl/Layout.hpp"
+#include "backends/common/Layout.hpp"
 #include "runtime/display/DrawList.hpp"
 
-namespace sdl {
+namespace backend {
 
 bool sameItem(const rt::DrawItem& a, const rt::DrawItem& b);
 bool sameFrame(const rt::DrawList& a, const rt::DrawList& b);
@@ -19,4 +19,4 @@ bool sameFrame(const rt::DrawList& a, const rt::DrawList& b);
 std::vector<PixelRect> changedAreas(const rt::DrawList& before, const rt::DrawList& after, const Layout& layout,
                                     std::size_t maxAreas = 16);
 
-}  // namespace sdl
+}  // namespace backend

@@ -10,7 +10,7 @@
 
 #include "runtime/Runtime.hpp"
 
-namespace sdl {
+namespace backend {
 
 class Session {
 public:
@@ -51,4 +51,4 @@ std::string scriptNumber(double v);
 // The script's name of a device key: "menu", "back" or a lower-case letter ("" for others).
 std::string scriptKey(unsigned keyCode);
 
-}  // namespace sdl
+}  // namespace backend

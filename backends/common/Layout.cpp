@@ -1,9 +1,9 @@
-#include "backends/sdl/Layout.hpp"
+#include "backends/common/Layout.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-namespace sdl {
+namespace backend {
 
 Layout computeLayout(int width, int height) {
     Layout l;
@@ -27,4 +27,4 @@ std::optional<rt::Point> stagePointAt(const Layout& l, double x, double y) {
     return rt::Point{(x - l.stage.x) / l.scaleX(), (y - l.stage.y) / l.scaleY()};
 }
 
-}  // namespace sdl
+}  // namespace backend

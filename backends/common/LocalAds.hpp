@@ -8,7 +8,7 @@
 
 #include "runtime/platform/Platform.hpp"
 
-namespace sdl {
+namespace backend {
 
 class LocalAds : public rt::AdService {
 public:
@@ -43,4 +43,4 @@ private:
     double now_ = 0, loadedAt_ = 0, shownAt_ = 0;
 };
 
-}  // namespace sdl
+}  // namespace backend

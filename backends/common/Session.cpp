@@ -1,11 +1,11 @@
-#include "backends/sdl/Session.hpp"
+#include "backends/common/Session.hpp"
 
 #include <cmath>
 #include <cstdlib>
 
 #include "runtime/events/Events.hpp"
 
-namespace sdl {
+namespace backend {
 
 std::string scriptNumber(double v) {
     long long hundredths = std::llround(v * 100);
@@ -109,4 +109,4 @@ void Session::finish() {
     writeFrames();
 }
 
-}  // namespace sdl
+}  // namespace backend

@@ -1,9 +1,9 @@
-#include "backends/sdl/Addresses.hpp"
+#include "backends/common/Addresses.hpp"
 
 #include <algorithm>
 #include <cctype>
 
-namespace sdl {
+namespace backend {
 
 bool isOpenableAddress(const std::string& address) {
     std::string lower(address.size(), '\0');
@@ -18,4 +18,4 @@ bool isOpenableAddress(const std::string& address) {
     return std::none_of(address.begin(), address.end(), [](unsigned char c) { return c <= ' ' || c == 0x7f; });
 }
 
-}  // namespace sdl
+}  // namespace backend

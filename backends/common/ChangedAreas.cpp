@@ -1,9 +1,9 @@
-#include "backends/sdl/ChangedAreas.hpp"
+#include "backends/common/ChangedAreas.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-namespace sdl {
+namespace backend {
 
 namespace {
 // Filtering reaches a pixel past a picture's edge; antialiased edges a little more.
@@ -93,4 +93,4 @@ std::vector<PixelRect> changedAreas(const rt::DrawList& before, const rt::DrawLi
     return areas;
 }
 
-}  // namespace sdl
+}  // namespace backend

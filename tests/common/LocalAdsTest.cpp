@@ -1,11 +1,11 @@
-#include "backends/sdl/LocalAds.hpp"
+#include "backends/common/LocalAds.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "runtime/platform/LinePlatform.hpp"
 
-namespace sdl {
+namespace backend {
 namespace {
 
 using testing::ElementsAre;
@@ -102,4 +102,4 @@ TEST_F(LocalAdsTest, ClockNeverRunsBackwards) {
 }
 
 }  // namespace
-}  // namespace sdl
+}  // namespace backend

@@ -1,6 +1,6 @@
-#include "backends/sdl/AudioQueue.hpp"
+#include "backends/common/AudioQueue.hpp"
 
-namespace sdl {
+namespace backend {
 
 QueuePlan planQueue(std::size_t queued, std::size_t fresh, const QueueMarks& m) {
     QueuePlan plan;
@@ -14,4 +14,4 @@ QueuePlan planQueue(std::size_t queued, std::size_t fresh, const QueueMarks& m) 
     return plan;
 }
 
-}  // namespace sdl
+}  // namespace backend

@@ -1,8 +1,8 @@
-#include "backends/sdl/LocalAds.hpp"
+#include "backends/common/LocalAds.hpp"
 
 #include <algorithm>
 
-namespace sdl {
+namespace backend {
 
 void LocalAds::initialize(const std::string& adUnitId) { echo_.initialize(adUnitId); }
 
@@ -46,4 +46,4 @@ bool LocalAds::close() {
     return true;
 }
 
-}  // namespace sdl
+}  // namespace backend

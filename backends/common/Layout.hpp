@@ -7,7 +7,7 @@
 
 #include "runtime/core/Geometry.hpp"
 
-namespace sdl {
+namespace backend {
 
 inline constexpr int kStageWidth = 800, kStageHeight = 480;
 // The strip kept above the stage for the banner, in stage units: the banner scales with the
@@ -44,4 +44,4 @@ Layout computeLayout(int width, int height);
 // the stage edges, as the phone runtime reports them.
 std::optional<rt::Point> stagePointAt(const Layout& layout, double outputX, double outputY);
 
-}  // namespace sdl
+}  // namespace backend

@@ -11,7 +11,7 @@
 #include "runtime/platform/LinePlatform.hpp"
 #include "shell/Main.hpp"
 
-namespace sdltest {
+namespace fixture {
 
 inline void registerAll(rt::SymbolTable& symbols) {
     shell::registerClasses(symbols);
@@ -30,4 +30,4 @@ struct AppRuntime {
     }
 };
 
-}  // namespace sdltest
+}  // namespace fixture

@@ -1,14 +1,14 @@
-#include "backends/sdl/DesktopPlatform.hpp"
+#include "backends/common/AppPlatform.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "backends/sdl/Addresses.hpp"
+#include "backends/common/Addresses.hpp"
 #include "runtime/core/Errors.hpp"
 
-namespace sdl {
+namespace backend {
 namespace {
 
 using testing::ElementsAre;
@@ -37,14 +37,14 @@ TEST(Addresses, OnlyWebAddressesAreHandedToTheSystem) {
     }
 }
 
-struct DesktopPlatformTest : testing::Test {
+struct AppPlatformTest : testing::Test {
     std::vector<std::string> lines;
     std::ostringstream diagnostics;
     std::vector<std::string> opened;
     bool openerWorks = true;
 
-    DesktopPlatform make(std::ostream* traceFile = nullptr) {
-        return DesktopPlatform([this](const std::string& l) { lines.push_back(l); }, traceFile, diagnostics,
+    AppPlatform make(std::ostream* traceFile = nullptr) {
+        return AppPlatform([this](const std::string& l) { lines.push_back(l); }, traceFile, diagnostics,
                                [this](const std::string& address, std::string& error) {
                                    opened.push_back(address);
                                    if (!openerWorks) error = "no browser";
@@ -53,16 +53,16 @@ struct DesktopPlatformTest : testing::Test {
     }
 };
 
-TEST_F(DesktopPlatformTest, OpensWebAddressesWithTheSystemAndSaysSo) {
-    DesktopPlatform p = make();
+TEST_F(AppPlatformTest, OpensWebAddressesWithTheSystemAndSaysSo) {
+    AppPlatform p = make();
     p.openAddress("https://example.com/a", "_blank");
     p.openAddress("https://example.com/b", "");
     EXPECT_THAT(opened, ElementsAre("https://example.com/a", "https://example.com/b"));
     EXPECT_THAT(lines, ElementsAre("open https://example.com/a _blank", "open https://example.com/b -"));
 }
 
-TEST_F(DesktopPlatformTest, AnAddressThatCannotBeOpenedRaises) {
-    DesktopPlatform p = make();
+TEST_F(AppPlatformTest, AnAddressThatCannotBeOpenedRaises) {
+    AppPlatform p = make();
     EXPECT_THROW(p.openAddress("market://search?q=pub:x", ""), rt::PlatformError);
     EXPECT_TRUE(opened.empty());  // never reaches the system
     openerWorks = false;
@@ -75,9 +75,9 @@ TEST_F(DesktopPlatformTest, AnAddressThatCannotBeOpenedRaises) {
     EXPECT_THAT(lines, ElementsAre("open-failed market://search?q=pub:x", "open-failed https://example.com"));
 }
 
-TEST_F(DesktopPlatformTest, TraceGoesToItsFileWhenGiven) {
+TEST_F(AppPlatformTest, TraceGoesToItsFileWhenGiven) {
     std::ostringstream traceFile;
-    DesktopPlatform withFile = make(&traceFile);
+    AppPlatform withFile = make(&traceFile);
     withFile.trace("Game Loaded!");
     withFile.trace("480");
     withFile.volumeChanged(0);
@@ -85,25 +85,25 @@ TEST_F(DesktopPlatformTest, TraceGoesToItsFileWhenGiven) {
     EXPECT_THAT(lines, ElementsAre("volume 0"));
 
     lines.clear();
-    DesktopPlatform withoutFile = make();
+    AppPlatform withoutFile = make();
     withoutFile.trace("Game Loaded!");
     EXPECT_THAT(lines, ElementsAre("trace Game Loaded!"));
 }
 
-TEST_F(DesktopPlatformTest, AdsGoThroughTheLocalLayerAndAreEchoed) {
-    DesktopPlatform p = make();
+TEST_F(AppPlatformTest, AdsGoThroughTheLocalLayerAndAreEchoed) {
+    AppPlatform p = make();
     p.ads().initialize("pub/1");
     p.ads().showBanner(rt::BannerSize::Adaptive, rt::HAlign::Center, rt::VAlign::Top);
     EXPECT_TRUE(p.localAds().bannerShown());
     EXPECT_THAT(lines, ElementsAre("ad init pub/1", "ad banner adaptive center top"));
 }
 
-TEST_F(DesktopPlatformTest, DiagnosticsAreNotTheTrace) {
-    DesktopPlatform p = make();
+TEST_F(AppPlatformTest, DiagnosticsAreNotTheTrace) {
+    AppPlatform p = make();
     p.log("game.tdm: cannot open");
     EXPECT_EQ(diagnostics.str(), "turkey-dinner: game.tdm: cannot open\n");
     EXPECT_TRUE(lines.empty());
 }
 
 }  // namespace
-}  // namespace sdl
+}  // namespace backend

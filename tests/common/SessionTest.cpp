@@ -1,15 +1,15 @@
-#include "backends/sdl/Session.hpp"
+#include "backends/common/Session.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "AppRuntime.hpp"
+#include "support/AppRuntime.hpp"
 #include "backends/headless/Player.hpp"
 #include "runtime/events/Events.hpp"
 
-namespace sdl {
+namespace backend {
 namespace {
 
 using testing::ElementsAre;
@@ -51,7 +51,7 @@ std::vector<std::string> lines(const std::string& text) {
 }
 
 TEST(Session, WritesFramesBetweenInputsAndSkipsWhatChangesNothing) {
-    sdltest::AppRuntime app;
+    fixture::AppRuntime app;
     std::ostringstream record;
     Session s(app.runtime, &record);
     s.tick();
@@ -77,7 +77,7 @@ TEST(Session, WritesFramesBetweenInputsAndSkipsWhatChangesNothing) {
 }
 
 TEST(Session, AppliesRoundedPositions) {
-    sdltest::AppRuntime app;
+    fixture::AppRuntime app;
     Session s(app.runtime, nullptr);
     s.tick();
     s.move({123.456, -7.891});
@@ -86,7 +86,7 @@ TEST(Session, AppliesRoundedPositions) {
 }
 
 TEST(Session, NothingReachesTheRuntimeAfterTheQuit) {
-    sdltest::AppRuntime app;
+    fixture::AppRuntime app;
     std::ostringstream record;
     Session s(app.runtime, &record);
     s.tick();
@@ -109,7 +109,7 @@ TEST(Session, RecordingReplaysHeadlessToTheSameLines) {
     std::ostringstream record;
     std::vector<std::string> live;
     {
-        sdltest::AppRuntime app(7);
+        fixture::AppRuntime app(7);
         headless::Player finder(app.runtime, app.platform, {});
         Session s(app.runtime, &record);
         auto centre = [&](const std::string& path) {
@@ -144,8 +144,8 @@ TEST(Session, RecordingReplaysHeadlessToTheSameLines) {
 
     rt::LinePlatform platform;
     rt::Runtime runtime(platform, {TD_PACKAGE_DIR, 7});
-    sdltest::registerAll(runtime.symbols());
-    runtime.startApp(sdltest::shellPackage());
+    fixture::registerAll(runtime.symbols());
+    runtime.startApp(fixture::shellPackage());
     headless::Player player(runtime, platform, {});
     std::istringstream script(record.str());
     std::ostringstream errors;
@@ -154,4 +154,4 @@ TEST(Session, RecordingReplaysHeadlessToTheSameLines) {
 }
 
 }  // namespace
-}  // namespace sdl
+}  // namespace backend

@@ -1,25 +1,26 @@
 #pragma once
-// The platform services of the desktop app. Every call is written as the headless player's
-// line on standard output, so that a recorded session and its headless replay can be
-// compared; the debug trace goes to its own file instead when one is given.
+// The platform services of an app on a device (a window, a page). Every call is written as
+// the headless player's line, so that a recorded session and its headless replay can be
+// compared; the debug trace goes to its own stream instead when one is given. Addresses are
+// checked before the device's opener sees them, and the ads are the local house ads.
 
 #include <functional>
 #include <ostream>
 #include <string>
 
-#include "backends/sdl/LocalAds.hpp"
+#include "backends/common/LocalAds.hpp"
 #include "runtime/platform/LinePlatform.hpp"
 
-namespace sdl {
+namespace backend {
 
-class DesktopPlatform : public rt::LinePlatform {
+class AppPlatform : public rt::LinePlatform {
 public:
-    // Opens an address with the system; false (with a reason in `error`) when it cannot.
+    // Opens an address with the device; false (with a reason in `error`) when it cannot.
     using Opener = std::function<bool(const std::string& address, std::string& error)>;
 
     // `traceFile` may be null (the trace goes to `lines` like everything else); `diagnostics`
     // receives what is not the game's trace.
-    DesktopPlatform(Sink lines, std::ostream* traceFile, std::ostream& diagnostics, Opener opener);
+    AppPlatform(Sink lines, std::ostream* traceFile, std::ostream& diagnostics, Opener opener);
 
     void trace(const std::string& text) override;
     void openAddress(const std::string& address, const std::string& window) override;
@@ -35,7 +36,4 @@ private:
     LocalAds ads_;
 };
 
-// Opens an address through SDL (the desktop's browser).
-bool openWithSystem(const std::string& address, std::string& error);
-
-}  // namespace sdl
+}  // namespace backend

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-namespace sdl {
+namespace backend {
 
 struct QueuePlan {
     std::size_t silence = 0;  // frames of silence to queue first (the queue ran dry)
@@ -22,4 +22,4 @@ struct QueueMarks {
 // The plan for `fresh` newly rendered frames with `queued` frames still in the device queue.
 QueuePlan planQueue(std::size_t queued, std::size_t fresh, const QueueMarks& marks = {});
 
-}  // namespace sdl
+}  // namespace backend

@@ -1,0 +1,54 @@
+#include "runtime/loading/PackageSource.hpp"
+
+#include <fstream>
+#include <iterator>
+
+namespace rt {
+
+std::string resolvePackagePath(const std::string& folder, const std::string& name) {
+    if (name.empty() || name[0] == '/' || name.find('\\') != std::string::npos) return "";
+    for (unsigned char c : name) if (c < 0x20 || c == 0x7f) return "";
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find('/', start);
+        if (end == std::string::npos) end = name.size();
+        std::string part = name.substr(start, end - start);
+        if (part == ".." || part == "." || part.empty()) return "";
+        start = end + 1;
+    }
+    return folder.empty() ? name : folder + "/" + name;
+}
+
+std::string fileAddress(const std::string& path) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out = "file://";
+    for (unsigned char c : path) {
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                     c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
+        if (plain) {
+            out += char(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::string FolderPackageSource::address(const std::string& name) const {
+    std::string path = resolvePackagePath(folder_, name);
+    return path.empty() ? "" : fileAddress(path);
+}
+
+void FolderPackageSource::fetch(const std::string& name, PackageReply reply) {
+    std::string path = resolvePackagePath(folder_, name);
+    if (path.empty()) return reply.failed("refused module name outside the package folder: " + name);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return reply.failed("cannot open " + name);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return reply.failed("cannot read " + name);
+    reply.done(std::move(bytes));
+}
+
+}  // namespace rt
