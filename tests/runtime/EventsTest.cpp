@@ -113,8 +113,11 @@ TEST_F(EventsTest, PhasesTargetsAndPathFixedAtStart) {
             if (toRemove && toRemove->parent()) toRemove->parent()->removeChild(*toRemove);
         }
         static std::string name(Event& e) {
-            return static_cast<DisplayObject*>(e.currentTarget())->name() + "/" +
-                   static_cast<DisplayObject*>(e.target())->name() + "/" + std::to_string(int(e.eventPhase()));
+            auto named = [](EventDispatcher* d) {
+                const std::string& n = static_cast<DisplayObject*>(d)->name();
+                return n.empty() ? std::string("stage") : n;
+            };
+            return named(e.currentTarget()) + "/" + named(e.target()) + "/" + std::to_string(int(e.eventPhase()));
         }
     } probe;
     auto outer = make<Sprite>(), inner = make<Sprite>();
@@ -123,12 +126,13 @@ TEST_F(EventsTest, PhasesTargetsAndPathFixedAtStart) {
     world.stage().addChild(outer);
     outer->addChild(inner);
     outer->addEventListener("e", Handler(&probe, &Probe::capture), true);
+    world.stage().addEventListener("e", Handler(&probe, &Probe::capture), true);  // outermost, added last
     inner->addEventListener("e", Handler(&probe, &Probe::bubble));
     outer->addEventListener("e", Handler(&probe, &Probe::bubble));
     probe.toRemove = inner;  // removing the target during dispatch does not change the path
     inner->dispatchEvent(Event("e", true));
-    EXPECT_EQ(probe.seen, (std::vector<std::string>{"capture@outer/inner/1", "bubble@inner/inner/2",
-                                                     "bubble@outer/inner/3"}));
+    EXPECT_EQ(probe.seen, (std::vector<std::string>{"capture@stage/inner/1", "capture@outer/inner/1",
+                                                     "bubble@inner/inner/2", "bubble@outer/inner/3"}));
 }
 
 TEST_F(EventsTest, RedispatchingClonesAndStopPropagationStops) {

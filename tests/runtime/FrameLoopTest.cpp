@@ -62,6 +62,28 @@ TEST_F(FrameLoopTest, FrameTicksReachListenersOffTheStageUntilTheyDie) {
     EXPECT_EQ(world.runtime.frameListeners().size(), 0u);
 }
 
+// The objects ticked are fixed when a tick starts: one that starts listening during a tick,
+// here from another object's tick handler, has its first tick on the next frame.
+TEST_F(FrameLoopTest, AnObjectThatStartsListeningDuringATickIsFirstTickedOnTheNext) {
+    struct Order : Receiver {
+        std::vector<std::string> seen;
+        std::shared_ptr<Sprite> other;
+        void first(Event&) {
+            seen.push_back("first");
+            other->addEventListener(events::ENTER_FRAME, Handler(this, &Order::second));
+        }
+        void second(Event&) { seen.push_back("second"); }
+    } order;
+    auto ticking = make<Sprite>();
+    order.other = make<Sprite>();
+    world.stage().addChild(order.other);  // on the stage or not makes no difference
+    ticking->addEventListener(events::ENTER_FRAME, Handler(&order, &Order::first));
+    world.runtime.advanceFrames(1);
+    EXPECT_EQ(order.seen, (std::vector<std::string>{"first"}));
+    world.runtime.advanceFrames(1);
+    EXPECT_EQ(order.seen, (std::vector<std::string>{"first", "first", "second"}));
+}
+
 struct TimeLog : Receiver {
     std::vector<std::string> seen;
     Runtime* rt = nullptr;

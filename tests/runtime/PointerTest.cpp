@@ -136,6 +136,47 @@ TEST_F(PointerTest, OverOutBubbleRollEventsPerObjectEnteredOrLeft) {
     EXPECT_EQ(r.seen, (std::vector<std::string>{"mouseOut@front", "rollOut@inner", "rollOut@front"}));
 }
 
+// Only what changes is announced: a move inside the object under the pointer sends no
+// over/out, and a move between two children of one container leaves that container and
+// the stage out of the roll events, in both directions.
+TEST_F(PointerTest, MovesSendOverOutAndRollEventsOnlyForWhatChanged) {
+    auto shelf = make<Sprite>();
+    shelf->setName("shelf");
+    shelf->setY(200);
+    auto left = fixture::box(l, square, "left", 0, 0), right = fixture::box(l, square, "right", 150, 0);
+    shelf->addChild(left);
+    shelf->addChild(right);
+    world.stage().addChild(shelf);
+    Recorder r;
+    for (EventDispatcher* d : std::initializer_list<EventDispatcher*>{&world.stage(), shelf.get(), left.get(), right.get()})
+        r.listen(*d, {events::ROLL_OVER, events::ROLL_OUT, events::MOUSE_OVER, events::MOUSE_OUT});
+    auto& rt = world.runtime;
+    rt.pointerMove(400, 400);
+    rt.pointerMove(20, 250);
+    r.seen.clear();
+
+    rt.pointerMove(60, 260);
+    rt.pointerMove(90, 290);
+    EXPECT_EQ(r.seen, std::vector<std::string>{}) << "moves inside the same object";
+
+    rt.pointerMove(170, 250);
+    EXPECT_EQ(r.seen, (std::vector<std::string>{"mouseOut@left", "mouseOut@shelf", "mouseOut@stage", "rollOut@left",
+                                                 "rollOver@right", "mouseOver@right", "mouseOver@shelf",
+                                                 "mouseOver@stage"}));
+    r.seen.clear();
+    rt.pointerMove(60, 250);
+    EXPECT_EQ(r.seen, (std::vector<std::string>{"mouseOut@right", "mouseOut@shelf", "mouseOut@stage", "rollOut@right",
+                                                 "rollOver@left", "mouseOver@left", "mouseOver@shelf",
+                                                 "mouseOver@stage"}));
+    r.seen.clear();
+
+    // A press and release inside the object send no over/out either.
+    rt.pointerDown();
+    rt.pointerMove(70, 255);
+    rt.pointerUp();
+    EXPECT_EQ(r.seen, std::vector<std::string>{});
+}
+
 TEST_F(PointerTest, RollOutWhenTheTreeChangesUnderAStillPointer) {
     Recorder r;
     r.listen(*front, {events::ROLL_OUT});
