@@ -389,6 +389,52 @@ TEST(ScreenKitchenTest, HiddenTargetsTakeTheirDropsAllTheSame) {
             }
 }
 
+// Each drop tests the carried item's own hit box where it has one, else the whole item,
+// against the target's hit box. Items are 40 wide with 30-wide boxes, so released 32 to
+// the right of the target box's centre an item overlaps that box with its picture only;
+// at 28 its box overlaps too, and at 36 nothing does.
+TEST(ScreenKitchenTest, DropsTestTheCarriedHitBoxWhereThereIsOneAndTheWholeItemElsewhere) {
+    using Target = std::function<std::shared_ptr<rt::DisplayObjectContainer>(const Kitchen&)>;
+    auto itemNamed = [](const char* name) -> Target { return [name](const Kitchen& k) { return k.item(name); }; };
+    struct Case {
+        const char* drop;
+        Target target;
+        bool byHitBox;
+    };
+    const std::vector<Case> cases = {
+        {"drop the dish on its copy", itemNamed("turkey_dish_dummy"), true},
+        {"drop the spoon in the bowl", [](const Kitchen& k) { return k.clip("bowl"); }, false},
+        {"drop the dish copy on the door", [](const Kitchen& k) { return k.door(); }, true},
+        {"drop the pie on its copy", itemNamed("pie_dummy"), true},
+        {"drop the cream on the pie", itemNamed("pie_dummy"), true},
+        {"drop the turkey in the dish", itemNamed("turkey_dish"), true},
+        {"drop the plate on the table", itemNamed("turkey_done"), false},
+        {"drop the turkey on the plate", itemNamed("turkey_done"), false},
+        {"drop the salad", itemNamed("turkey_done"), false},
+        {"drop the oranges", itemNamed("turkey_done"), false},
+        {"drop the lemons", itemNamed("turkey_done"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.drop);
+        Kitchen k;
+        playUpTo(k, c.drop);
+        auto carried = k.screen->currentClip;
+        auto target = c.target(k);
+        auto releaseBeside = [&](double dx) {
+            rt::Point p = Kitchen::boxOf(*target);
+            k.moveTo({p.x + dx, p.y});
+            k.tick();
+            k.release();
+        };
+        releaseBeside(c.byHitBox ? 32 : 36);
+        EXPECT_THAT(k.heard.take(), IsEmpty());
+        EXPECT_EQ(k.screen->currentClip, carried) << "still in hand";
+        releaseBeside(c.byHitBox ? 28 : 32);
+        EXPECT_THAT(k.heard.take(), ElementsAre(kShow));
+        EXPECT_EQ(k.screen->currentClip, k.screen->dummyClip);
+    }
+}
+
 TEST(ScreenKitchenTest, TheDishCopyDroppedBeforeTheDoorHasOpenedSendsItToPauseAndOnToItsLastFrame) {
     Kitchen k;
     playUpTo(k, "drop the dish copy on the door");

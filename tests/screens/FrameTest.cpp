@@ -181,4 +181,34 @@ TEST(Frame, MutingSilencesTheMixLetsTheSoundtrackRunAndSurvivesAPlayThrough) {
     EXPECT_NE(w.frame->soundChannel, channel);
 }
 
+// The end of a play-through applies the chosen sound state again, on or off: the volume is
+// set once more, the button leaves its start picture, and one release changes the state.
+TEST(Frame, TheEndOfAPlayThroughAppliesTheSoundStateAgain) {
+    for (bool muted : {false, true}) {
+        SCOPED_TRACE(muted ? "muted" : "sound on");
+        Module m;
+        World w(m);
+        w.finishPreloader();
+        if (muted) w.releaseOn(*w.frame->soundButton);
+        if (muted) {
+            EXPECT_EQ(w.frame->soundButton->currentFrame(), 2);
+        } else {
+            EXPECT_EQ(w.frame->soundButton->currentFrameLabel(), "unmute") << "the start picture until a play-through ends";
+        }
+        w.play();
+        w.finishScreen();
+        w.finishScreen();
+        w.platform.clearLines();
+        w.finishScreen();
+        Strings lines = w.platform.lines();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), muted ? "volume 0" : "volume 1"), 1);
+        EXPECT_EQ(w.runtime.mixer().volume(), muted ? 0 : 1);
+        EXPECT_EQ(w.frame->soundButton->currentFrame(), muted ? 2 : 1);
+        EXPECT_EQ(w.frame->isSoundOn, !muted);
+        w.releaseOn(*w.frame->soundButton);
+        EXPECT_EQ(w.frame->isSoundOn, muted);
+        EXPECT_EQ(w.frame->soundButton->currentFrame(), muted ? 1 : 2);
+    }
+}
+
 }  // namespace

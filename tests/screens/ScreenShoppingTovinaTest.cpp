@@ -227,6 +227,40 @@ TEST_F(ScreenShoppingTovinaTest, GroceryReleasedAwayStaysInHandWithTheCursorHidd
     EXPECT_EQ(turkey->y(), left.y);
 }
 
+// A grocery lands when its bounds overlap the drop region, wherever its own position lies:
+// one reaching a few pixels over an edge lands, one stopping a few pixels short does not.
+TEST_F(ScreenShoppingTovinaTest, AGroceryLandsByItsBoundsOverTheDropRegionsEdgeNotByItsPosition) {
+    struct Case {
+        const char* grocery;
+        bool fromLeft;  // over the region's left edge, else over its top edge
+        double reach;   // how far its bounds pass the edge; negative: short of it
+    };
+    for (Case c : {Case{"turkey", true, 3}, {"turkey", true, -3}, {"juice", false, 3}, {"juice", false, -3},
+                   {"bread", true, 3}, {"bread", false, -3}}) {
+        SCOPED_TRACE(std::string(c.grocery) + (c.fromLeft ? " left " : " top ") + std::to_string(c.reach));
+        runtime.stage().removeChild(*shop);
+        platform.clearLines();
+        shop = rt::make<ScreenShoppingTovina>();
+        runtime.stage().addChild(shop);
+
+        auto g = grocery(c.grocery);
+        const rt::Rect region = dropRegion()->getBounds(nullptr), b = g->getBounds(nullptr);
+        const rt::Point at = g->parent()->localToGlobal({g->x(), g->y()});
+        const rt::Point centreOfRegion = centre(*dropRegion());
+        // Where its position must be for its right (or bottom) side to lie `reach` past the edge.
+        const rt::Point to = c.fromLeft ? rt::Point{region.x + c.reach - (b.right() - at.x), centreOfRegion.y}
+                                        : rt::Point{centreOfRegion.x, region.y + c.reach - (b.bottom() - at.y)};
+        ASSERT_FALSE(region.contains(to.x, to.y));
+        drag(grabPoint(c.grocery), to);
+        ASSERT_THAT(traces(), ElementsAre(c.grocery)) << "the release reached the grocery";
+        const bool lands = c.reach > 0;
+        EXPECT_EQ(g->getBounds(nullptr).intersects(region), lands) << "the fixture's geometry";
+        EXPECT_EQ(shop->isChecked(*g), lands);
+        EXPECT_EQ(tickShown(c.grocery), lands);
+        EXPECT_EQ(g->isDragging, !lands);
+    }
+}
+
 TEST_F(ScreenShoppingTovinaTest, PressOnTheBackgroundThenReleaseOnAGroceryDoesNothing) {
     auto lettuce = grocery("lettuce");
     rt::Point before{lettuce->x(), lettuce->y()};
