@@ -43,6 +43,17 @@ typedef std::uint8_t U8x16 __attribute__((vector_size(16)));
 typedef std::uint32_t U32x2 __attribute__((vector_size(8)));
 typedef std::uint32_t U32x4 __attribute__((vector_size(16)));
 typedef std::uint64_t U64x2 __attribute__((vector_size(16)));
+// Four pixels, 16 bits a channel: one AVX2 register, or two SSE2 ones.
+typedef std::uint16_t Px4 __attribute__((vector_size(32)));
+typedef std::uint8_t U8x16u __attribute__((vector_size(16), aligned(1), may_alias));
+
+// The hottest loops get an AVX2 copy chosen at load time where the CPU has it; the baseline
+// copy (SSE2 on x86-64, plain or wasm code elsewhere) runs everywhere else.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__) && __has_attribute(target_clones)
+#define TD_WIDER_WHERE_AVAILABLE __attribute__((target_clones("avx2", "default")))
+#else
+#define TD_WIDER_WHERE_AVAILABLE
+#endif
 
 inline std::uint32_t load(const std::uint8_t* p) {
     std::uint32_t v;
@@ -218,6 +229,47 @@ void innerSpan(std::uint8_t* dst, const Source& src, const RowWalk& w, int k0, i
     }
 }
 
+// Pixels whose four taps are inside, on a row where the picture is only shifted (one texel a
+// pixel, no turn): every pixel has the same filter weights, so four are filtered and blended at
+// once from contiguous texels. The arithmetic is innerSpan's, lane for lane.
+TD_WIDER_WHERE_AVAILABLE
+void shiftedSpan(std::uint8_t* dst, const std::uint8_t* top, std::size_t stride, int n, std::uint32_t fx,
+                 std::uint32_t fy, std::uint16_t alpha256) {
+    const std::uint8_t* bottom = top + stride;
+    // Written in place rather than as helpers: a helper returning a 32-byte vector would have
+    // two calling conventions, one per clone.
+#define TD_WIDEN4(p) __builtin_convertvector(*reinterpret_cast<const U8x16u*>(p), Px4)
+    const Px4 zero{};
+    const Px4 wTop = zero + std::uint16_t(256 - fy), wBottom = zero + std::uint16_t(fy);
+    const Px4 wLeft = zero + std::uint16_t(256 - fx), wRight = zero + std::uint16_t(fx);
+    const Px4 half = zero + std::uint16_t(128), fadeBy = zero + alpha256, full = zero + std::uint16_t(255);
+    const bool faded = alpha256 != 256;
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const std::size_t at = std::size_t(k) * 4;
+        Px4 left = (TD_WIDEN4(top + at) * wTop + TD_WIDEN4(bottom + at) * wBottom + half) >> 8;
+        Px4 right = (TD_WIDEN4(top + at + 4) * wTop + TD_WIDEN4(bottom + at + 4) * wBottom + half) >> 8;
+        Px4 src = (left * wLeft + right * wRight + half) >> 8;
+        if (faded) src = (src * fadeBy + half) >> 8;
+        Px4 alpha = __builtin_shufflevector(src, src, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
+        std::uint8_t* d = dst + at;
+        Px4 under = TD_WIDEN4(d);
+        Px4 dark = under * (full - alpha) + half;
+        Px4 out = src + ((dark + (dark >> 8)) >> 8);  // div255, in place for the same reason
+        // A transparent pixel leaves what is under it exactly as it was.
+        const Px4 clear = (Px4)(alpha == 0);
+        out = (under & clear) | (out & ~clear);
+        U8x16 bytes = __builtin_convertvector(out, U8x16);
+        std::memcpy(d, &bytes, 16);
+    }
+#undef TD_WIDEN4
+    for (; k < n; ++k) {
+        const std::size_t at = std::size_t(k) * 4;
+        Px v = filter(pairAt(top + at), pairAt(bottom + at), fx, fy);
+        blend(dst + at, faded ? fade<false>(v, alpha256) : v);
+    }
+}
+
 // A row that lands exactly on texels, one to one: no filtering at all, and runs of opaque
 // texels at full alpha are plain copies.
 template <bool FullAlpha>
@@ -241,7 +293,11 @@ void copySpan(std::uint8_t* dst, const std::uint8_t* src, int n, std::uint16_t a
 
 template <bool FullAlpha>
 void drawRow(std::uint8_t* dst, const Source& src, const RowWalk& w, int n,
-             std::uint16_t alpha256) {
+             std::uint16_t alpha256, Kernels kernels) {
+    if (kernels == Kernels::Reference) {
+        edgeSpan<FullAlpha>(dst, src, w, 0, n, alpha256);
+        return;
+    }
     const std::int64_t fracMask = (kOne - 1) & ~((kOne >> 8) - 1);
     if (w.ds == kOne && w.dt == 0 && (w.s & fracMask) == 0 && (w.t & fracMask) == 0) {
         std::int64_t j = w.t >> kFrac, i0 = w.s >> kFrac;
@@ -262,23 +318,40 @@ void drawRow(std::uint8_t* dst, const Source& src, const RowWalk& w, int n,
         std::int64_t s = w.sAt(k), t = w.tAt(k);
         return s >= 0 && s < sMax && t >= 0 && t < tMax;
     };
-    double lo = 0, hi = n;
-    const double unit = double(kOne);
-    narrow(lo, hi, double(w.s) / unit, double(w.ds) / unit, 0, src.width - 1);
-    narrow(lo, hi, double(w.t) / unit, double(w.dt) / unit, 0, src.height - 1);
+    const bool shifted = w.ds == kOne && w.dt == 0;
     int k0 = 0, k1 = 0;
-    if (lo < hi) {
-        k0 = std::clamp(int(std::ceil(lo)), 0, n);
-        k1 = std::clamp(int(std::ceil(hi)), k0, n);
-        while (k0 < k1 && !inside(k0)) ++k0;
-        while (k1 > k0 && !inside(k1 - 1)) --k1;
+    if (shifted) {
+        // One texel a pixel along the row: the inside pixels follow in whole numbers.
+        if (w.t >= 0 && w.t < tMax && w.s < sMax) {
+            k0 = int(std::min<std::int64_t>(n, w.s >= 0 ? 0 : (kOne - 1 - w.s) >> kFrac));
+            k1 = int(std::clamp<std::int64_t>((sMax - w.s + kOne - 1) >> kFrac, k0, n));
+        }
+    } else {
+        double lo = 0, hi = n;
+        const double unit = double(kOne);
+        narrow(lo, hi, double(w.s) / unit, double(w.ds) / unit, 0, src.width - 1);
+        narrow(lo, hi, double(w.t) / unit, double(w.dt) / unit, 0, src.height - 1);
+        if (lo < hi) {
+            k0 = std::clamp(int(std::ceil(lo)), 0, n);
+            k1 = std::clamp(int(std::ceil(hi)), k0, n);
+            while (k0 < k1 && !inside(k0)) ++k0;
+            while (k1 > k0 && !inside(k1 - 1)) --k1;
+        }
     }
     if (k0 == k1) {
         edgeSpan<FullAlpha>(dst, src, w, 0, n, alpha256);
         return;
     }
     edgeSpan<FullAlpha>(dst, src, w, 0, k0, alpha256);
-    innerSpan<FullAlpha>(dst, src, w, k0, k1, alpha256);
+    if (shifted) {
+        const std::int64_t s0 = w.sAt(k0), t0 = w.t;
+        shiftedSpan(dst + std::size_t(k0) * 4,
+                    src.px + std::size_t(t0 >> kFrac) * src.stride + std::size_t(s0 >> kFrac) * 4, src.stride,
+                    k1 - k0, std::uint32_t(s0 >> (kFrac - 8)) & 255, std::uint32_t(t0 >> (kFrac - 8)) & 255,
+                    alpha256);
+    } else {
+        innerSpan<FullAlpha>(dst, src, w, k0, k1, alpha256);
+    }
     edgeSpan<FullAlpha>(dst, src, w, k1, n, alpha256);
 }
 
@@ -290,7 +363,7 @@ bool finite(const Matrix& m) {
 // Draws a raster whose texel space maps to frame pixels by `toFrame`.
 template <bool FullAlpha>
 void drawRaster(const Source& src, const Matrix& toFrame, const Matrix& toSource,
-                std::uint16_t alpha256, Raster& out) {
+                std::uint16_t alpha256, Raster& out, Kernels kernels) {
     // Bilinear taps outside the raster are transparent, so coverage fades out over half a
     // texel beyond each edge.
     Rect box = toFrame.mapRect({-0.5, -0.5, src.width + 1.0, src.height + 1.0});
@@ -320,7 +393,7 @@ void drawRaster(const Source& src, const Matrix& toFrame, const Matrix& toSource
         RowWalk w{std::llround((sBase + toSource.a * xa) * double(kOne)),
                   std::llround((tBase + toSource.b * xa) * double(kOne)), ds, dt};
         drawRow<FullAlpha>(out.rgba.data() + std::size_t(y) * outStride + std::size_t(xa) * 4, src,
-                           w, xb - xa, alpha256);
+                           w, xb - xa, alpha256, kernels);
     }
 }
 
@@ -332,7 +405,8 @@ std::uint32_t premultiplied(std::uint32_t rgba) {
 
 }  // namespace
 
-void renderFrame(const DrawList& list, double scale, Raster& out, std::uint32_t backgroundRGBA) {
+void renderFrame(const DrawList& list, double scale, Raster& out, std::uint32_t backgroundRGBA,
+                 Kernels kernels) {
     if (!(scale > 0) || !(kStageWidth * scale < kMaxFrameSide + 0.5))
         throw std::invalid_argument("renderFrame: unusable scale " + std::to_string(scale));
     const int width = int(std::lround(kStageWidth * scale));
@@ -386,9 +460,9 @@ void renderFrame(const DrawList& list, double scale, Raster& out, std::uint32_t 
         const Source src{raster.rgba.data(), raster.width, raster.height,
                          std::size_t(raster.width) * 4};
         if (alpha256 == 256)
-            drawRaster<true>(src, toFrame, toSource, alpha256, out);
+            drawRaster<true>(src, toFrame, toSource, alpha256, out, kernels);
         else
-            drawRaster<false>(src, toFrame, toSource, alpha256, out);
+            drawRaster<false>(src, toFrame, toSource, alpha256, out, kernels);
     }
 }
 

@@ -17,6 +17,12 @@ namespace headless {
 // alpha. Items without a picture or raster, with alpha 0 or with a singular transform draw
 // nothing. Throws std::invalid_argument unless scale is a finite number giving a frame of
 // 1 to 16384 pixels a side; a picture that cannot be decoded throws the library's error.
-void renderFrame(const rt::DrawList& list, double scale, rt::Raster& out, std::uint32_t backgroundRGBA);
+//
+// `Kernels::Reference` draws every pixel through the one checked, pixel-at-a-time sampler; the
+// default takes the fast paths (plain copies, shifted spans four pixels at a time, AVX2 where
+// the CPU has it), which give the same bytes exactly.
+enum class Kernels { Fast, Reference };
+void renderFrame(const rt::DrawList& list, double scale, rt::Raster& out, std::uint32_t backgroundRGBA,
+                 Kernels kernels = Kernels::Fast);
 
 }  // namespace headless
