@@ -93,6 +93,7 @@ void Runtime::installApp(const std::string& packageName, const std::vector<std::
     symbols_.addLibrary(lib);
     std::string address = packages_->address(packageName);
     auto info = std::make_shared<LoaderInfo>(address, address);
+    info->chain_ = {lib->moduleName};
     appInfo_ = info;
     std::shared_ptr<DisplayObject> root;
     {

@@ -38,8 +38,7 @@ void Loader::load(const URLRequest& request, const LoaderContext&) {
 void Loader::fetch(const std::string& name) {
     Runtime& r = Runtime::require();
     // The loader's address is that of the module whose code holds the loader.
-    std::shared_ptr<LoaderInfo> own = loaderInfo();
-    if (!own) own = r.appLoaderInfo();
+    std::shared_ptr<LoaderInfo> own = ownerInfo();
     info_->loaderURL_ = own ? own->url() : info_->url_;
     opened_ = progressed_ = false;
     // Each answer runs as one piece of work of its own, whenever it comes: what escapes a
@@ -57,6 +56,11 @@ void Loader::fetch(const std::string& name) {
     };
     reply.failed = [answer](const std::string& why) { answer([&](Loader& l) { l.fail(why); }); };
     r.packages().fetch(name, std::move(reply));
+}
+
+std::shared_ptr<LoaderInfo> Loader::ownerInfo() const {
+    std::shared_ptr<LoaderInfo> own = loaderInfo();
+    return own ? own : Runtime::require().appLoaderInfo();
 }
 
 void Loader::fail(const std::string& why) {
@@ -90,6 +94,20 @@ void Loader::finish(const std::string& name, const std::vector<std::uint8_t>& by
     } catch (const PackageError& e) {
         return fail(e.what());
     }
+    // A module that loads itself, directly or through others, would load again every frame
+    // for ever; the repeat is refused wherever the chain closes.
+    std::shared_ptr<LoaderInfo> own = ownerInfo();
+    std::vector<std::string> chain = own ? own->chain_ : std::vector<std::string>{};
+    if (std::find(chain.begin(), chain.end(), lib->moduleName) != chain.end()) {
+        std::string path;
+        for (const std::string& m : chain) path += m + " > ";
+        std::string why = "refused module " + lib->moduleName + " from " + name +
+                          ": it is already in the chain of loads (" + path + lib->moduleName + ")";
+        r.trace(why);
+        return fail(why);
+    }
+    chain.push_back(lib->moduleName);
+    info->chain_ = std::move(chain);
     r.symbols().addLibrary(lib);
     info->total_ = double(bytes.size());
     opened();

@@ -30,6 +30,9 @@ public:
     double bytesLoaded() const { return loaded_; }
     double bytesTotal() const { return total_; }
     std::shared_ptr<DisplayObject> content() const { return content_.lock(); }
+    // The modules whose loads led to this one, from the app's own module down to this one
+    // (by the module name each package states); empty until the package has been read.
+    const std::vector<std::string>& moduleChain() const { return chain_; }
 
     // The load information of the module whose main clip is being constructed right now.
     static std::shared_ptr<LoaderInfo> constructing();
@@ -37,7 +40,9 @@ public:
 private:
     friend class Loader;
     friend class ConstructingScope;
+    friend class Runtime;
     std::string url_, loaderURL_;
+    std::vector<std::string> chain_;
     double loaded_ = 0, total_ = 0;
     std::weak_ptr<DisplayObject> content_;
 };
@@ -63,6 +68,8 @@ public:
 
 private:
     void fetch(const std::string& name);
+    // The load information of the module whose code holds this loader.
+    std::shared_ptr<LoaderInfo> ownerInfo() const;
     void opened();
     void arrived(std::size_t loaded, std::size_t total);
     void finish(const std::string& name, const std::vector<std::uint8_t>& bytes);

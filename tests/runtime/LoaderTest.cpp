@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "support/Fixture.hpp"
 #include "runtime/events/Events.hpp"
@@ -241,6 +242,73 @@ TEST(FolderStart, AFailureAtOnceIsThrownToTheCaller) {
     Runtime runtime{platform, {"/nonexistent-package-folder", 1}};
     EXPECT_THROW(runtime.startApp("shell.tdm"), PackageError);
     EXPECT_TRUE(platform.logs().empty());
+}
+
+// A module's main clip that loads the file the test's table names for its module.
+std::map<std::string, std::string>* g_next = nullptr;
+int g_made = 0;
+struct ChainMain : MovieClip {
+    std::shared_ptr<Loader> loader = make<Loader>();
+    ChainMain() {
+        ++g_made;
+        std::string self = LoaderInfo::constructing()->moduleChain().back();
+        if (auto it = g_next->find(self); it != g_next->end()) {
+            addChild(loader);
+            loader->load(URLRequest{it->second});
+        }
+    }
+};
+
+void writeModule(const std::filesystem::path& file, const std::string& moduleName) {
+    Library lib;
+    lib.moduleName = moduleName;
+    lib.mainSymbol = "Main_" + moduleName;
+    SymbolDef s;
+    s.name = lib.mainSymbol;
+    s.className = "ChainMain";
+    s.frames.resize(1);
+    lib.symbols.push_back(s);
+    std::vector<std::uint8_t> bytes = writePackage(lib);
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+TEST_F(LoaderTest, AModuleAlreadyInTheChainOfLoadsIsRefusedOnceWithATraceLine) {
+    runtime->symbols().registerClass<ChainMain>("ChainMain");
+    writeModule(dir / "a.tdm", "a");
+    writeModule(dir / "a-copy.tdm", "a");  // the same module under another file name
+    writeModule(dir / "b.tdm", "b");
+    writeModule(dir / "c.tdm", "c");
+    struct Case {
+        std::map<std::string, std::string> next;  // module -> file its main clip loads
+        int made;                                  // main clips constructed in all
+        const char* refused;                       // the trace line's chain
+    };
+    for (const Case& c : {Case{{{"a", "a-copy.tdm"}}, 1, "(a > a)"},
+                          Case{{{"a", "a.tdm"}}, 1, "(a > a)"},
+                          Case{{{"a", "b.tdm"}, {"b", "c.tdm"}, {"c", "a-copy.tdm"}}, 3, "(a > b > c > a)"},
+                          Case{{{"a", "b.tdm"}, {"b", "c.tdm"}}, 3, nullptr}}) {
+        std::map<std::string, std::string> next = c.next;
+        g_next = &next;
+        g_made = 0;
+        platform.clearLines();
+        std::shared_ptr<Loader> loader;
+        auto seen = load("a.tdm", loader);
+        ASSERT_EQ(seen.back(), "complete");
+        runtime->advanceFrames(30);
+        EXPECT_EQ(g_made, c.made);
+        std::vector<std::string> refusals;
+        for (const std::string& line : platform.lines())
+            if (line.find("already in the chain of loads") != std::string::npos) refusals.push_back(line);
+        if (!c.refused) {
+            EXPECT_TRUE(refusals.empty());
+        } else {
+            ASSERT_EQ(refusals.size(), 1u);
+            EXPECT_EQ(refusals[0].rfind("trace refused module a from ", 0), 0u) << refusals[0];
+            EXPECT_NE(refusals[0].find(c.refused), std::string::npos) << refusals[0];
+        }
+        runtime->stage().removeChild(*loader);
+    }
+    g_next = nullptr;
 }
 
 TEST(PackagePath, NamesStayInsideTheFolder) {
