@@ -72,8 +72,11 @@ public:
     const void* receiver() const { return receiver_; }
     void operator()(Event& e) const { call_(e); }
 
+    // The life token is part of the identity: a receiver made where a destroyed one lay in
+    // memory is another receiver, whose handlers the dead one's registrations never match.
     bool operator==(const Handler& o) const {
-        return receiver_ == o.receiver_ && methodSize_ == o.methodSize_ &&
+        return receiver_ == o.receiver_ && !life_.owner_before(o.life_) && !o.life_.owner_before(life_) &&
+               methodSize_ == o.methodSize_ &&
                methodType_ && o.methodType_ && *methodType_ == *o.methodType_ &&
                std::memcmp(method_, o.method_, methodSize_) == 0;
     }

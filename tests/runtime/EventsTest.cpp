@@ -86,6 +86,22 @@ TEST_F(EventsTest, HandlerOfADestroyedReceiverIsNeverCalled) {
     EXPECT_NO_FATAL_FAILURE(d.dispatchEvent(Event("x")));
 }
 
+TEST_F(EventsTest, AReceiverMadeWhereADestroyedOneLayIsAnotherReceiver) {
+    // The same storage for both, as an allocator often hands it out.
+    alignas(Log) unsigned char place[sizeof(Log)];
+    EventDispatcher d;
+    Log* first = new (place) Log;
+    d.addEventListener("x", Handler(first, &Log::a));
+    first->~Log();
+    Log* second = new (place) Log;
+    d.addEventListener("x", Handler(second, &Log::a));  // not taken for the dead registration
+    d.dispatchEvent(Event("x"));
+    EXPECT_EQ(second->seen, (std::vector<std::string>{"a:x"}));
+    d.removeEventListener("x", Handler(second, &Log::a));  // removes the live one, not the dead
+    EXPECT_FALSE(d.hasEventListener("x"));
+    second->~Log();
+}
+
 TEST_F(EventsTest, BubblingReachesTheStageFromAnyDepthOnlyWhenAsked) {
     Log log;
     world.stage().addEventListener("ping", Handler(&log, &Log::a));
