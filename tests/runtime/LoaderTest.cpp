@@ -268,7 +268,7 @@ void writeModule(const std::filesystem::path& file, const std::string& moduleNam
     s.className = "ChainMain";
     s.frames.resize(1);
     lib.symbols.push_back(s);
-    std::vector<std::uint8_t> bytes = writePackage(lib);
+    std::vector<std::uint8_t> bytes = packaging::writePackage(lib);
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 

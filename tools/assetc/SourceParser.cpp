@@ -31,10 +31,14 @@ std::optional<double> number(const std::string& s) {
     return v;
 }
 
+// Ten minutes at 60 frames a second: far beyond any animation, and small enough that a slip
+// of the keyboard cannot make the compiler build billions of empty frames.
+constexpr int kMaxFrame = 36000;
+
 std::optional<int> frameNumber(const std::string& s) {
     int v = 0;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size() || v < 1) return std::nullopt;
+    if (ec != std::errc() || end != s.data() + s.size() || v < 1 || v > kMaxFrame) return std::nullopt;
     return v;
 }
 
@@ -72,18 +76,18 @@ public:
             if (!arity(t, 2, at, diag_, "frames COUNT")) return;
             if (symbol_->button) return diag_.error(at, "a button always has 4 frames (up, over, down, hit)");
             auto n = frameNumber(t[1]);
-            if (!n) return diag_.error(at, "frame count '" + t[1] + "' is not a positive whole number");
+            if (!n) return diag_.error(at, "frame count '" + t[1] + "' is not a whole number from 1 to " + std::to_string(kMaxFrame));
             symbol_->frames = *n;
             symbol_->framesAt = at;
         } else if (w == "label") {
             if (!arity(t, 3, at, diag_, "label FRAME NAME")) return;
             auto f = frameNumber(t[1]);
-            if (!f) return diag_.error(at, "frame '" + t[1] + "' is not a positive whole number");
+            if (!f) return diag_.error(at, "frame '" + t[1] + "' is not a whole number from 1 to " + std::to_string(kMaxFrame));
             symbol_->labels.push_back({at, *f, t[2]});
         } else if (w == "sound") {
             if (!arity(t, 3, at, diag_, "sound FRAME SOUND")) return;
             auto f = frameNumber(t[1]);
-            if (!f) return diag_.error(at, "frame '" + t[1] + "' is not a positive whole number");
+            if (!f) return diag_.error(at, "frame '" + t[1] + "' is not a whole number from 1 to " + std::to_string(kMaxFrame));
             symbol_->sounds.push_back({at, *f, t[2]});
         } else if (w == "layer") {
             if (!arity(t, 1, at, diag_, "layer")) return;
@@ -138,7 +142,7 @@ private:
         KeySource k;
         k.at = at;
         auto f = frameNumber(t[1]);
-        if (!f) return diag_.error(at, "frame '" + t[1] + "' is not a positive whole number");
+        if (!f) return diag_.error(at, "frame '" + t[1] + "' is not a whole number from 1 to " + std::to_string(kMaxFrame));
         k.frame = *f;
         if (!layer_->keys.empty() && layer_->keys.back().frame >= k.frame)
             return diag_.error(at, "key frame " + t[1] + " must come after the layer's previous key (frame " +
