@@ -4,8 +4,9 @@
 #   SECONDS  how long each target runs (default 3600)
 #   WORKERS  processes in all, shared out over the targets (default: all cores)
 # Targets run side by side; each keeps its corpus in build-fuzz/tests/fuzz/corpus/NAME, writes
-# any failing input to build-fuzz/tests/fuzz/findings/, and its log to build-fuzz/tests/fuzz/logs/.
-# At the end a table gives each target's executions, coverage and findings.
+# any failing input to build-fuzz/tests/fuzz/findings/, and its logs to build-fuzz/tests/fuzz/logs/.
+# At the end a table gives each target's executions (summed over every campaign whose logs are
+# still there), coverage and findings.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$root/build-fuzz
@@ -27,7 +28,7 @@ for i in "${!targets[@]}"; do
   for w in $(seq 1 "$n"); do
     "$build/td_fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="${max_len[$t]}" \
       -print_final_stats=1 -dict="$root/tests/fuzz/dict/$t.dict" -artifact_prefix="$out/findings/$t-" \
-      "$out/corpus/$t" "$out/seeds/$t" >"$out/logs/$t-$w.log" 2>&1 &
+      "$out/corpus/$t" "$out/seeds/$t" >"$out/logs/$t-$(date +%s)-$w.log" 2>&1 &
     pids+=($!)
   done
 done
@@ -35,7 +36,7 @@ status=0
 for p in "${pids[@]}"; do wait "$p" || status=1; done
 printf '%-8s %14s %8s %8s %9s\n' target executions cov ft findings
 for t in "${targets[@]}"; do
-  runs=$(cat "$out/logs/$t"-*.log | sed -n 's/^stat::number_of_executed_units: *//p' | paste -sd+ | bc)
+  runs=$(for l in "$out/logs/$t"-*.log; do grep -ao '^#[0-9]*' "$l" | tail -1 | tr -d '#'; done | paste -sd+ | bc)
   last=$(grep -h "DONE\|pulse\|NEW\|REDUCE" "$out/logs/$t"-*.log | tail -1)
   cov=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$last")
   ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$last")
