@@ -20,6 +20,12 @@ void DisplayObject::setRotation(double degrees) {
     if (r > 180) r -= 360;
     if (r <= -180) r += 360;
     rotation_ = r;
+    placementChanged();
+}
+
+void DisplayObject::placementChanged() {
+    localValid_ = false;
+    if (parent_) parent_->hitBoundsChanged();
 }
 
 void DisplayObject::setVisible(bool v) {
@@ -71,8 +77,12 @@ std::shared_ptr<LoaderInfo> DisplayObject::loaderInfo() const {
     return nullptr;
 }
 
-Matrix DisplayObject::localMatrix() const {
-    return Matrix::compose(x_, y_, scaleX_, scaleY_, rotation_);
+const Matrix& DisplayObject::localMatrix() const {
+    if (!localValid_) {
+        local_ = Matrix::compose(x_, y_, scaleX_, scaleY_, rotation_);
+        localValid_ = true;
+    }
+    return local_;
 }
 
 Matrix DisplayObject::concatenatedMatrix() const {

@@ -26,12 +26,24 @@ public:
 
     double x() const { return x_; }
     double y() const { return y_; }
-    void setX(double v) { x_ = v; }
-    void setY(double v) { y_ = v; }
+    void setX(double v) {
+        x_ = v;
+        placementChanged();
+    }
+    void setY(double v) {
+        y_ = v;
+        placementChanged();
+    }
     double scaleX() const { return scaleX_; }
     double scaleY() const { return scaleY_; }
-    void setScaleX(double v) { scaleX_ = v; }
-    void setScaleY(double v) { scaleY_ = v; }
+    void setScaleX(double v) {
+        scaleX_ = v;
+        placementChanged();
+    }
+    void setScaleY(double v) {
+        scaleY_ = v;
+        placementChanged();
+    }
     double rotation() const { return rotation_; }
     void setRotation(double degrees);  // kept within (-180, 180]
     bool visible() const { return visible_; }
@@ -61,7 +73,7 @@ public:
     void setLoaderInfo(std::shared_ptr<LoaderInfo> info) { loaderInfo_ = std::move(info); }
 
     // Local placement (scale, rotation, translation) and the concatenation up to the root.
-    Matrix localMatrix() const;
+    const Matrix& localMatrix() const;
     Matrix concatenatedMatrix() const;
 
     // Bounds of this object and all its descendants (shown or not) in the coordinates of
@@ -100,6 +112,12 @@ public:
     // switches say.
     bool hitTestPoint(double stageX, double stageY) const;
     virtual bool covers(Point stagePoint, const Matrix& concatenated) const;
+    // Where a hit test can find anything in this subtree, in own coordinates: false when that
+    // cannot be bounded (what is hit lies outside the tree, as a button's hit look does).
+    virtual bool hitBounds(Rect& out) const {
+        out = ownBounds();
+        return true;
+    }
 
     std::shared_ptr<DisplayObject> shared() { return shared_from_this(); }
 
@@ -111,8 +129,16 @@ protected:
 
 private:
     friend class DisplayObjectContainer;
+    // The placement changed: the local matrix is made again, the parent's hit bounds too.
+    void placementChanged();
+
     std::string name_;
     double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0, alpha_ = 1;
+    mutable Matrix local_;
+    // Kept by the parent with its hit bounds: this subtree's hit bounds in the parent's space.
+    Rect boundsInParent_;
+    mutable bool localValid_ = true;  // the identity placement is already in local_
+    bool boundedInParent_ = false;
     bool visible_ = true;
     DisplayObjectContainer* parent_ = nullptr;  // set and cleared by the parent that owns us
     std::shared_ptr<LoaderInfo> loaderInfo_;

@@ -1,6 +1,7 @@
 #include "runtime/display/DisplayObjectContainer.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "runtime/display/Stage.hpp"
 
@@ -49,6 +50,7 @@ DisplayObject& DisplayObjectContainer::addChildAt(std::shared_ptr<DisplayObject>
     if (index > numChildren()) index = numChildren();  // the old parent may have been us meanwhile
     children_.insert(children_.begin() + index, child);
     child->parent_ = this;
+    hitBoundsChanged();
     notifyAdded(*child);
     return *child;
 }
@@ -79,6 +81,7 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChildAt(int index) 
     if (it != children_.end()) {
         children_.erase(it);
         child->parent_ = nullptr;
+        hitBoundsChanged();
     }
     return child;
 }
@@ -124,10 +127,54 @@ void DisplayObjectContainer::draw(DrawList& out, const Matrix& m, double alpha) 
     }
 }
 
+void DisplayObjectContainer::hitBoundsChanged() {
+    for (DisplayObjectContainer* c = this; c && c->hitBoundsValid_; c = c->parent_) c->hitBoundsValid_ = false;
+}
+
+void DisplayObjectContainer::updateHitBounds() const {
+    Rect acc;
+    bool bounded = true;
+    for (auto& c : children_) {
+        Rect own;
+        c->boundedInParent_ = c->hitBounds(own);
+        c->boundsInParent_ = c->localMatrix().mapRect(own);
+        if (!c->boundedInParent_ || !std::isfinite(c->boundsInParent_.x) || !std::isfinite(c->boundsInParent_.y) ||
+            !std::isfinite(c->boundsInParent_.width) || !std::isfinite(c->boundsInParent_.height))
+            c->boundedInParent_ = bounded = false;
+        else
+            acc = acc.united(c->boundsInParent_);
+    }
+    hitBounds_ = acc;
+    hitBounded_ = bounded;
+    hitBoundsValid_ = true;
+}
+
+bool DisplayObjectContainer::hitBounds(Rect& out) const {
+    if (!hitBoundsValid_) updateHitBounds();
+    out = hitBounds_;
+    return hitBounded_;
+}
+
+namespace {
+// Whether a point may lie in a rectangle, with a margin for the rounding that separates
+// this test from the exact one each picture makes.
+bool mayContain(const Rect& r, Point p) {
+    const double margin = 1e-6 * (1 + std::abs(r.x) + std::abs(r.y) + r.width + r.height);
+    return p.x >= r.x - margin && p.x <= r.right() + margin && p.y >= r.y - margin && p.y <= r.bottom() + margin;
+}
+}  // namespace
+
 DisplayObject::Hit DisplayObjectContainer::hitTest(Point p, const Matrix& m) {
+    if (!hitBoundsValid_) updateHitBounds();
+    // Children whose hit bounds miss the point are passed over unvisited; where the point has
+    // no finite place in this container's space, every child is tried.
+    const double det = m.determinant();
+    const Point local = m.inverted().apply(p);
+    const bool skip = det != 0 && std::isfinite(det) && std::isfinite(local.x) && std::isfinite(local.y);
     for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
         DisplayObject& c = **it;
         if (!c.visible()) continue;
+        if (skip && c.boundedInParent_ && !mayContain(c.boundsInParent_, local)) continue;
         Hit h = c.hitTest(p, m * c.localMatrix());
         if (!h.hit) continue;
         if (!mouseChildren_) h.target = nullptr;  // nothing inside may be the target

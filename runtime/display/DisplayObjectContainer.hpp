@@ -60,11 +60,20 @@ public:
 
     std::string describe() const;
     void accumulateBounds(const Matrix& toSpace, Rect& acc) const override;
+    bool hitBounds(Rect& out) const override;
+    // A child moved, came or went, or changed inside: these hit bounds and every enclosing
+    // one are made again when next needed.
+    void hitBoundsChanged();
 
 private:
     void notifyAdded(DisplayObject& child);
     void notifyRemoved(DisplayObject& child);
+    void updateHitBounds() const;
     std::vector<std::shared_ptr<DisplayObject>> children_;
+    // The union of the children's hit bounds, and each child's own, reused until one changes.
+    // While these are valid so are those of every container below.
+    mutable Rect hitBounds_;
+    mutable bool hitBoundsValid_ = false, hitBounded_ = false;
     bool mouseChildren_ = true, buttonMode_ = false;
 };
 

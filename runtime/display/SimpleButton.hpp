@@ -26,6 +26,8 @@ public:
     Hit hitTest(Point stagePoint, const Matrix& concatenated) override;
     bool covers(Point stagePoint, const Matrix& concatenated) const override;
     void accumulateBounds(const Matrix& toSpace, Rect& acc) const override;
+    // The looks live outside the display tree, where their changes are not followed.
+    bool hitBounds(Rect&) const override { return false; }
 
 private:
     const DisplayObjectContainer& hitArea() const;
