@@ -16,9 +16,16 @@ const char* usage() {
            "  --time             start each output line with the virtual time in ms\n"
            "  --fail-open        headless: every address fails to open (for tests)\n"
            "  --fail-interstitial N  headless: the Nth interstitial request fails (for tests)\n"
+           "  --grown-up-check on|off  the check before links, overriding the build's setting\n"
            "  --record FILE      window: write the session's input as a script for --headless\n"
            "  --trace FILE       window: write the debug trace to FILE\n"
-           "  --help, --version\n";
+           "  --help, --version\n"
+           "Keys in the window:\n"
+           "  F11, Alt+Enter     fullscreen on or off\n"
+           "  Menu               quit, as the device's Menu key does (the context-menu key)\n"
+           "  Escape             the device's Back key (closes an advertisement once it may\n"
+           "                     be closed, and the grown-up check)\n"
+           "  closing the window ends the game\n";
 }
 
 std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
@@ -47,6 +54,15 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
                 return std::nullopt;
             }
             o.failInterstitial = int(n);
+        }
+        else if (a == "--grown-up-check") {
+            auto v = value("on or off");
+            if (!v) return std::nullopt;
+            if (*v != "on" && *v != "off") {
+                error = "--grown-up-check needs on or off, not " + *v;
+                return std::nullopt;
+            }
+            o.grownUpCheck = *v == "on";
         }
         else if (a == "--script") {
             if (!(o.script = value("a file"))) return std::nullopt;

@@ -18,6 +18,8 @@ struct Options {
     bool help = false, version = false;
     // Headless test aids: make the platform refuse to open addresses / some interstitials.
     bool failOpen = false;
+    // The grown-up check before links, on or off whatever the build's setting says.
+    std::optional<bool> grownUpCheck;
     std::optional<int> failInterstitial;
 };
 

@@ -7,6 +7,7 @@
 #include "Settings.hpp"
 #include "app/Options.hpp"
 #include "backends/common/Backend.hpp"
+#include "backends/common/CheckedPlatform.hpp"
 #include "backends/headless/Player.hpp"
 #include "game/registerClasses.hpp"
 #include "runtime/loading/Package.hpp"
@@ -54,16 +55,19 @@ const std::string kShellPackage = std::string("shell") + settings::kModuleExtens
 
 int runHeadless(const app::Options& o, const std::string& packages) {
     rt::Runtime* runtime = nullptr;
-    rt::LinePlatform platform([&](const std::string& line) {
-        if (o.timestamps && runtime) std::cout << '[' << rt::formatNumber(std::floor(rt::toMs(runtime->clock().now()))) << "] ";
-        std::cout << line << '\n';
-    });
+    backend::CheckedPlatform platform(
+        [&](const std::string& line) {
+            if (o.timestamps && runtime)
+                std::cout << '[' << rt::formatNumber(std::floor(rt::toMs(runtime->clock().now()))) << "] ";
+            std::cout << line << '\n';
+        },
+        o.grownUpCheck.value_or(settings::kGrownUpCheck), o.seed);
     if (o.failOpen) platform.failOpening();
     if (o.failInterstitial) platform.failInterstitial(*o.failInterstitial);
     rt::Runtime rt(platform, {packages, o.seed});
     runtime = &rt;
     if (!backend::startApp(rt, {registerAll, kShellPackage}, std::cerr)) return 1;
-    headless::Player player(rt, platform, {o.scale, o.timestamps});
+    headless::Player player(rt, platform, {o.scale, o.timestamps, platform.grownUpCheck()});
     int status = 0;
     if (o.script) {
         std::ifstream in(*o.script);
@@ -100,7 +104,7 @@ int main(int argc, char** argv) {
     std::string packages = packageDir(argv[0]);
     if (o->headless) return runHeadless(*o, packages);
 #ifdef TD_HAVE_SDL
-    sdl::DesktopOptions desktop{o->seed, o->timestamps, o->record, o->trace};
+    sdl::DesktopOptions desktop{o->seed, o->timestamps, o->record, o->trace, o->grownUpCheck};
     return sdl::runDesktop(desktop, packages, registerAll, kShellPackage);
 #else
     std::cerr << "turkey-dinner: this build has no window; use --headless\n";

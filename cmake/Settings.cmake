@@ -30,6 +30,15 @@ set(TD_LINK_REPLACEMENT "" CACHE STRING "")
 set(TD_LINK_SEPARATOR "/" CACHE STRING "")
 set(TD_LINK_WINDOW "_blank" CACHE STRING "Target window of outbound links")
 
+# A grown-up check in front of every address the game opens (off: links open as the game
+# asks, at once).
+option(TD_GROWNUP_CHECK "Ask a grown-up before opening any address" OFF)
+if(TD_GROWNUP_CHECK)
+  set(TD_GROWNUP_CHECK_VALUE true)
+else()
+  set(TD_GROWNUP_CHECK_VALUE false)
+endif()
+
 set(TD_LINK_BABY "https://games.branvel.com/category/baby" CACHE STRING "")
 set(TD_LINK_DOCTOR "https://games.branvel.com/category/doctor" CACHE STRING "")
 set(TD_LINK_BEAUTY "https://games.branvel.com/category/beauty" CACHE STRING "")

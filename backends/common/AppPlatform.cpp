@@ -5,8 +5,9 @@
 
 namespace backend {
 
-AppPlatform::AppPlatform(Sink lines, std::ostream* traceFile, std::ostream& diagnostics, Opener opener)
-    : LinePlatform(std::move(lines)), traceFile_(traceFile), diagnostics_(diagnostics), opener_(std::move(opener)),
+AppPlatform::AppPlatform(Sink lines, std::ostream* traceFile, std::ostream& diagnostics, Opener opener,
+                         bool checkLinks, std::uint64_t seed)
+    : CheckedPlatform(std::move(lines), checkLinks, seed), traceFile_(traceFile), diagnostics_(diagnostics), opener_(std::move(opener)),
       ads_(LinePlatform::ads()) {}
 
 void AppPlatform::trace(const std::string& text) {
@@ -15,7 +16,7 @@ void AppPlatform::trace(const std::string& text) {
     traceFile_->flush();
 }
 
-void AppPlatform::openAddress(const std::string& address, const std::string& window) {
+void AppPlatform::openNow(const std::string& address, const std::string& window) {
     std::string error = "not a web address";
     if (!isOpenableAddress(address) || !opener_(address, error)) {
         emitLine("open-failed " + address);

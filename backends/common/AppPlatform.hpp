@@ -8,26 +8,31 @@
 #include <ostream>
 #include <string>
 
+#include "Settings.hpp"
+#include "backends/common/CheckedPlatform.hpp"
 #include "backends/common/LocalAds.hpp"
-#include "runtime/platform/LinePlatform.hpp"
 
 namespace backend {
 
-class AppPlatform : public rt::LinePlatform {
+class AppPlatform : public CheckedPlatform {
 public:
     // Opens an address with the device; false (with a reason in `error`) when it cannot.
     using Opener = std::function<bool(const std::string& address, std::string& error)>;
 
     // `traceFile` may be null (the trace goes to `lines` like everything else); `diagnostics`
     // receives what is not the game's trace.
-    AppPlatform(Sink lines, std::ostream* traceFile, std::ostream& diagnostics, Opener opener);
+    // With `checkLinks` each address waits for the grown-up check (`seed` chooses its sums).
+    AppPlatform(Sink lines, std::ostream* traceFile, std::ostream& diagnostics, Opener opener,
+                bool checkLinks = settings::kGrownUpCheck, std::uint64_t seed = 1);
 
     void trace(const std::string& text) override;
-    void openAddress(const std::string& address, const std::string& window) override;
     rt::AdService& ads() override { return ads_; }
     void log(const std::string& text) override;
 
     LocalAds& localAds() { return ads_; }
+
+protected:
+    void openNow(const std::string& address, const std::string& window) override;
 
 private:
     std::ostream* traceFile_;

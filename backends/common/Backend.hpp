@@ -11,6 +11,9 @@
 // 2. Platform services: an rt::Platform. AppPlatform is the one for a device: each call
 //    written as the headless player's line, the trace to its own stream, addresses checked
 //    (isOpenableAddress) before the device's opener sees them, and LocalAds for the ads.
+//    With the grown-up check on (TD_GROWNUP_CHECK), grownUpCheck() is up after a link: give
+//    it the pointer and the Back key while it is up, draw it with drawGrownUpCheck, and
+//    the address opens inside the release that passes it.
 // 3. Clock: the runtime's time moves only through Runtime::advanceTo(). Real time in a window
 //    or a page, standing still while nobody can see the app; virtual in the headless player.
 //    Frames tick rt::kFrameRate times a second; after a stall, skip ahead instead of racing.

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "backends/common/GrownUpCheck.hpp"
 #include "backends/headless/Png.hpp"
 #include "backends/headless/SoftwareRenderer.hpp"
 #include "runtime/display/MovieClip.hpp"
@@ -88,6 +89,7 @@ std::span<const Player::Command> Player::commands() {
         {"key", 1, &Player::key},
         {"show", 1, &Player::show},
         {"screenshot", 1, &Player::screenshot},
+        {"check", 1, &Player::check},
     };
     return table;
 }
@@ -154,7 +156,7 @@ std::shared_ptr<DisplayObject> Player::require(const std::string& path) const {
 
 void Player::moveTo(const std::string& path) {
     rt::Point p = centre(*require(path));
-    runtime_.pointerMove(p.x, p.y);
+    pointerMove(p.x, p.y);
 }
 
 std::string Player::stateLine(const std::string& path, DisplayObject& o) const {
@@ -181,50 +183,50 @@ void Player::frames(Args a) {
 void Player::move(Args a) {
     double x = number(a[0], "x");
     double y = number(a[1], "y");
-    runtime_.pointerMove(x, y);
+    pointerMove(x, y);
 }
 
-void Player::down(Args) { runtime_.pointerDown(); }
-void Player::up(Args) { runtime_.pointerUp(); }
-void Player::leave(Args) { runtime_.pointerLeave(); }
+void Player::down(Args) { pointerDown(); }
+void Player::up(Args) { pointerUp(); }
+void Player::leave(Args) { pointerLeave(); }
 void Player::moveto(Args a) { moveTo(a[0]); }
 
 void Player::press(Args a) {
     moveTo(a[0]);
-    runtime_.pointerDown();
+    pointerDown();
 }
 
 void Player::release(Args a) {
     moveTo(a[0]);
-    runtime_.pointerUp();
+    pointerUp();
 }
 
 void Player::click(Args a) {
     moveTo(a[0]);
-    runtime_.pointerDown();
-    runtime_.pointerUp();
+    pointerDown();
+    pointerUp();
 }
 
 void Player::drag(Args a) {
     auto to = require(a[1]);
     moveTo(a[0]);
-    runtime_.pointerDown();
-    rt::Point from = runtime_.pointer().position();
+    pointerDown();
+    rt::Point from = pointer_;
     rt::Point dest = centre(*to);
     for (int i = 1; i <= 10 && !runtime_.quitRequested(); ++i) {
         double t = i / 10.0;
-        runtime_.pointerMove(from.x + (dest.x - from.x) * t, from.y + (dest.y - from.y) * t);
+        pointerMove(from.x + (dest.x - from.x) * t, from.y + (dest.y - from.y) * t);
         runtime_.advanceFrames(1);
     }
-    runtime_.pointerUp();
+    pointerUp();
 }
 
 void Player::key(Args a) {
     const std::string& k = a[0];
-    if (k == "menu") runtime_.keyDown(rt::keys::MENU);
-    else if (k == "back") runtime_.keyDown(rt::keys::BACK);
+    if (k == "menu") keyDown(rt::keys::MENU);
+    else if (k == "back") keyDown(rt::keys::BACK);
     else if (k.size() == 1 && std::isalpha(static_cast<unsigned char>(k[0])))
-        runtime_.keyDown(unsigned(std::toupper(static_cast<unsigned char>(k[0]))));
+        keyDown(unsigned(std::toupper(static_cast<unsigned char>(k[0]))));
     else throw ScriptError("bad key: " + k + " (menu, back or a letter)");
 }
 
@@ -235,6 +237,64 @@ void Player::screenshot(Args a) {
     renderFrame(runtime_.drawList(), options_.scale, frame, 0x000000ff);
     std::string error;
     if (!writePng(frame, a[0], &error)) throw ScriptError("cannot write " + a[0] + ": " + error);
+}
+
+void Player::check(Args a) {
+    using backend::GrownUpCheck;
+    if (!checkUp()) throw ScriptError("no grown-up check is up");
+    const std::string& how = a[0];
+    int right = options_.check->rightIndex();
+    rt::Rect r;
+    if (how == "pass") r = GrownUpCheck::answerArea(right);
+    else if (how == "wrong") r = GrownUpCheck::answerArea((right + 1) % GrownUpCheck::kAnswers);
+    else if (how == "cancel") r = GrownUpCheck::backArea();
+    else throw ScriptError("bad check: " + how + " (pass, wrong or cancel)");
+    // As a grown-up would: onto the button, pressed (held long enough to pass), let go.
+    pointerMove(r.x + r.width / 2, r.y + r.height / 2);
+    pointerDown();
+    if (how == "pass") runtime_.advanceTo(runtime_.clock().now() + rt::fromMs(GrownUpCheck::kHoldMs));
+    pointerUp();
+}
+
+// --- input, to the check or the game ---
+
+bool Player::checkUp() const { return options_.check && options_.check->up(); }
+
+void Player::afterGameInput() {
+    if (checkUp()) runtime_.pointerLeave();
+}
+
+void Player::pointerMove(double x, double y) {
+    pointer_ = {x, y};
+    if (checkUp()) return options_.check->move(pointer_);
+    runtime_.pointerMove(x, y);
+}
+
+void Player::pointerDown() {
+    if (checkUp()) return options_.check->press(pointer_, rt::toMs(runtime_.clock().now()));
+    runtime_.pointerDown();
+    afterGameInput();
+}
+
+void Player::pointerUp() {
+    if (checkUp()) return options_.check->release(pointer_, rt::toMs(runtime_.clock().now()));
+    runtime_.pointerUp();
+    afterGameInput();
+}
+
+void Player::pointerLeave() {
+    if (checkUp()) return options_.check->leave();
+    runtime_.pointerLeave();
+}
+
+void Player::keyDown(unsigned code) {
+    // Over the check the device's Back key is its way back; other keys do nothing.
+    if (checkUp()) {
+        if (code == rt::keys::BACK) options_.check->back();
+        return;
+    }
+    runtime_.keyDown(code);
+    afterGameInput();
 }
 
 }  // namespace headless

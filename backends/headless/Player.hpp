@@ -13,11 +13,18 @@
 #include "runtime/Runtime.hpp"
 #include "runtime/platform/LinePlatform.hpp"
 
+namespace backend {
+class GrownUpCheck;
+}
+
 namespace headless {
 
 struct PlayerOptions {
     double scale = 1;         // screenshots
     bool timestamps = false;  // "[ms] " before each line
+    // The platform's grown-up check, when it is on: while it is up, pointer input and keys
+    // go to it instead of the game.
+    backend::GrownUpCheck* check = nullptr;
 };
 
 class Player {
@@ -62,6 +69,17 @@ private:
     void key(Args);
     void show(Args);
     void screenshot(Args);
+    void check(Args);
+
+    // Input, to the grown-up check while it is up and to the game otherwise.
+    void pointerMove(double x, double y);
+    void pointerDown();
+    void pointerUp();
+    void pointerLeave();
+    void keyDown(unsigned code);
+    bool checkUp() const;
+    // When a link has just brought the check up, the game sees the pointer leave.
+    void afterGameInput();
 
     std::shared_ptr<rt::DisplayObject> require(const std::string& path) const;
     void moveTo(const std::string& path);
@@ -70,6 +88,7 @@ private:
     rt::Runtime& runtime_;
     rt::LinePlatform& platform_;
     PlayerOptions options_;
+    rt::Point pointer_;  // where the last move put the pointer, for the check
 };
 
 // Parses a duration ("250ms", "5s", "2m"); throws Player::ScriptError.

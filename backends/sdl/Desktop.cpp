@@ -11,6 +11,7 @@
 
 #include "Settings.hpp"
 #include "backends/common/AdPainter.hpp"
+#include "backends/common/CheckPainter.hpp"
 #include "backends/common/AppPlatform.hpp"
 #include "backends/common/Backend.hpp"
 #include "backends/common/ChangedAreas.hpp"
@@ -75,6 +76,10 @@ private:
     void released(const SDL_MouseButtonEvent& e);
     void keyPressed(const SDL_KeyboardEvent& e);
     void interstitialCame();
+    backend::GrownUpCheck* checkUp() const;
+    // Pointer input over the grown-up check, at a window point; false when it is not up.
+    bool toCheck(int windowX, int windowY, void (*what)(backend::GrownUpCheck&, rt::Point, double));
+    void followCheck();
     void interstitialWent();
     void relayout();
     void toggleFullscreen();
@@ -115,6 +120,7 @@ private:
     bool dirty_ = true, done_ = false, minimised_ = false, presentedOnce_ = false;
     std::optional<bool> cursorShown_;
     bool pressOnClose_ = false;
+    bool checkWasUp_ = false;
     SteadyClock::time_point start_, minimisedAt_;
     SteadyClock::duration paused_{};
 };
@@ -213,6 +219,8 @@ int Desktop::msUntilNextWork() const {
     backend::LocalAds& ads = platform_->localAds();
     // The close button's ring animates: draw it at the frame rate.
     if (ads.interstitialShown() && !ads.closeWorks()) return 1000 / rt::kFrameRate;
+    // So does the answer held on the grown-up check.
+    if (backend::GrownUpCheck* check = checkUp(); check && check->heldAnswer()) return 1000 / rt::kFrameRate;
     rt::Time wait = runtime_->clock().nextFrame() - appTime();
     if (wait <= 0) return 0;
     return int((wait + rt::kUnitsPerMs - 1) / rt::kUnitsPerMs);
@@ -268,6 +276,7 @@ void Desktop::pressed(const SDL_MouseButtonEvent& e) {
         pressOnClose_ = c.contains(e.x * pixelsPerWindowUnit_, e.y * pixelsPerWindowUnit_);
         return;
     }
+    if (toCheck(e.x, e.y, [](backend::GrownUpCheck& c, rt::Point p, double ms) { c.press(p, ms); })) return;
     pointerAt(e.x, e.y);
     if (session_->pointerOnStage()) session_->down();
 }
@@ -283,6 +292,7 @@ void Desktop::released(const SDL_MouseButtonEvent& e) {
         pressOnClose_ = false;
         return;
     }
+    if (toCheck(e.x, e.y, [](backend::GrownUpCheck& c, rt::Point p, double ms) { c.release(p, ms); })) return;
     pointerAt(e.x, e.y);
     session_->up();
 }
@@ -299,6 +309,11 @@ void Desktop::keyPressed(const SDL_KeyboardEvent& e) {
         if (*code == rt::keys::BACK && ads.close()) interstitialWent();
         return;
     }
+    if (backend::GrownUpCheck* check = checkUp()) {
+        // Back is the check's way back too; the game hears no key while it is up.
+        if (*code == rt::keys::BACK) check->back();
+        return;
+    }
     session_->key(*code);
 }
 
@@ -307,6 +322,37 @@ void Desktop::interstitialCame() {
     session_->leave();
     pressOnClose_ = false;
     dirty_ = true;
+}
+
+backend::GrownUpCheck* Desktop::checkUp() const {
+    backend::GrownUpCheck* check = platform_->grownUpCheck();
+    return check && check->up() ? check : nullptr;
+}
+
+bool Desktop::toCheck(int windowX, int windowY, void (*what)(backend::GrownUpCheck&, rt::Point, double)) {
+    backend::GrownUpCheck* check = checkUp();
+    if (!check) return false;
+    std::optional<rt::Point> p =
+        backend::stagePointAt(layout_, windowX * pixelsPerWindowUnit_, windowY * pixelsPerWindowUnit_);
+    if (p)
+        what(*check, *p, rt::toMs(appTime()));
+    else
+        check->leave();
+    dirty_ = true;
+    return true;
+}
+
+void Desktop::followCheck() {
+    bool up = checkUp() != nullptr;
+    if (up == checkWasUp_) return;
+    checkWasUp_ = up;
+    dirty_ = true;
+    // The check covers the stage, as an advertisement does: for the game the pointer has
+    // left, and comes back where it is when the check goes.
+    if (up)
+        session_->leave();
+    else
+        interstitialWent();
 }
 
 void Desktop::interstitialWent() {
@@ -334,7 +380,10 @@ void Desktop::handleWindow(const SDL_WindowEvent& e) {
             restore();
             break;
         case SDL_WINDOWEVENT_LEAVE:
-            if (!platform_->localAds().interstitialShown()) session_->leave();
+            if (backend::GrownUpCheck* check = checkUp())
+                check->leave();
+            else if (!platform_->localAds().interstitialShown())
+                session_->leave();
             break;
         case SDL_WINDOWEVENT_CLOSE:
             done_ = true;
@@ -353,7 +402,9 @@ void Desktop::handle(const SDL_Event& e) {
             handleWindow(e.window);
             break;
         case SDL_MOUSEMOTION:
-            if (!platform_->localAds().interstitialShown()) pointerAt(e.motion.x, e.motion.y);
+            if (platform_->localAds().interstitialShown()) break;
+            if (!toCheck(e.motion.x, e.motion.y, [](backend::GrownUpCheck& c, rt::Point p, double) { c.move(p); }))
+                pointerAt(e.motion.x, e.motion.y);
             break;
         case SDL_MOUSEBUTTONDOWN:
             pressed(e.button);
@@ -377,7 +428,7 @@ void Desktop::handle(const SDL_Event& e) {
 
 void Desktop::syncSystemPointer() {
     // Over an advertisement the game's own cursor is hidden under it: show the system's.
-    bool want = platform_->pointerVisible() || platform_->localAds().interstitialShown();
+    bool want = platform_->pointerVisible() || platform_->localAds().interstitialShown() || checkUp();
     if (cursorShown_ == want) return;
     cursorShown_ = want;
     SDL_ShowCursor(want ? SDL_ENABLE : SDL_DISABLE);
@@ -401,6 +452,8 @@ void Desktop::paint(const backend::PixelRect& area) {
         SDL_Rect stage{layout_.stage.x, layout_.stage.y, layout_.stage.w, layout_.stage.h};
         SDL_RenderFillRect(r, &stage);
         stageRenderer_->draw(shown_, layout_, &area);
+        if (backend::GrownUpCheck* check = checkUp())
+            backend::drawGrownUpCheck(*adCanvas_, layout_, *check, rt::toMs(appTime()));
         if (ads.bannerShown() && area.y < layout_.banner.y + layout_.banner.h) adPainter_->drawBanner(layout_.banner);
     }
     SDL_RenderSetClipRect(r, nullptr);
@@ -438,7 +491,8 @@ int Desktop::run() {
     if (!openWindow()) return 1;
 
     platform_ = std::make_unique<backend::AppPlatform>([this](const std::string& line) { writeLine(line); },
-                                                  options_.trace ? &traceFile_ : nullptr, std::cerr, openWithSystem);
+                                                  options_.trace ? &traceFile_ : nullptr, std::cerr, openWithSystem,
+                                                       options_.grownUpCheck.value_or(settings::kGrownUpCheck), options_.seed);
     runtime_ = std::make_unique<rt::Runtime>(*platform_, rt::Runtime::Config{packageDir_, options_.seed});
     std::string audioError;
     if (audio_.open(audioError))
@@ -454,6 +508,7 @@ int Desktop::run() {
     while (!done_ && !runtime_->quitRequested()) {
         SDL_Event e;
         while (!done_ && SDL_PollEvent(&e)) handle(e);
+        followCheck();
         if (done_ || runtime_->quitRequested()) break;
         if (minimised_) {
             if (SDL_WaitEvent(&e)) handle(e);
@@ -481,6 +536,7 @@ int Desktop::run() {
             dirty_ = true;
         }
         if (ads.interstitialShown() && !ads.closeWorks()) dirty_ = true;
+        if (backend::GrownUpCheck* check = checkUp(); check && check->heldAnswer()) dirty_ = true;
         bool redraw = dirty_;
         std::vector<backend::PixelRect> areas;
         if (ticked > 0) {
@@ -496,6 +552,7 @@ int Desktop::run() {
 
         int wait = msUntilNextWork();
         if (wait > 0 && SDL_WaitEventTimeout(&e, wait)) handle(e);
+        followCheck();
     }
     session_->finish();
     std::cout.flush();

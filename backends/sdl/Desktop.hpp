@@ -17,6 +17,7 @@ struct DesktopOptions {
     bool timestamps = false;            // "[ms] " before each platform line
     std::optional<std::string> record;  // write the session's input as a headless script
     std::optional<std::string> trace;   // write the debug trace to this file, not standard output
+    std::optional<bool> grownUpCheck;   // the check before links, whatever the build's setting
 };
 
 // For measurements: stop on its own after a number of frames, and say when the first frame

@@ -7,7 +7,9 @@ if(first MATCHES "^# args:(.*)$")
   separate_arguments(args UNIX_COMMAND "${CMAKE_MATCH_1}")
 endif()
 string(REPLACE "|" ";" emulator "${EMULATOR}")
-execute_process(COMMAND ${emulator} ${PLAYER} --headless --script ${SCRIPT} ${args}
+# The grown-up check before links is off unless the script turns it on, whatever the
+# build's setting: the expected lines are the game's own.
+execute_process(COMMAND ${emulator} ${PLAYER} --headless --grown-up-check off --script ${SCRIPT} ${args}
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
 file(WRITE ${ACTUAL} "${out}")
 set(want_rc 0)

@@ -1,0 +1,13 @@
+#pragma once
+// Draws the grown-up check over the stage: a panel with "Ask a grown-up", the sum, the four
+// answers (the one held fills up as it is held) and the way back to the game.
+
+#include "backends/common/Canvas.hpp"
+#include "backends/common/GrownUpCheck.hpp"
+#include "backends/common/Layout.hpp"
+
+namespace backend {
+
+void drawGrownUpCheck(Canvas& canvas, const Layout& layout, const GrownUpCheck& check, double nowMs);
+
+}  // namespace backend
