@@ -439,8 +439,9 @@ void renderFrame(const DrawList& list, double scale, Raster& out, std::uint32_t 
             !std::isfinite(bounds.height))
             continue;
         // A picture packaged without a 2x raster is still drawn, from its 1x one.
-        const Raster* chosen = &item.image->raster(density);
-        if (chosen->rgba.empty() && density != 1) chosen = &item.image->raster(1);
+        const Raster* chosen = item.image->usableRaster(density);
+        if (chosen && chosen->rgba.empty() && density != 1) chosen = item.image->usableRaster(1);
+        if (!chosen) continue;  // its pixels cannot be decoded (reported once by the picture)
         const Raster& raster = *chosen;
         if (raster.width <= 0 || raster.height <= 0 ||
             raster.rgba.size() != std::size_t(raster.width) * std::size_t(raster.height) * 4)

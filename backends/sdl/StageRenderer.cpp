@@ -64,10 +64,14 @@ SDL_Texture* StageRenderer::texture(const rt::ImageDef& image, int density) {
     if (failed_.count(&image)) return nullptr;
     try {
         // A picture packaged without a 2x raster is drawn from its 1x one.
-        const rt::Raster* raster = &image.raster(density);
-        if (raster->rgba.empty() && density != 1) {
+        const rt::Raster* raster = image.usableRaster(density);
+        if (raster && raster->rgba.empty() && density != 1) {
             density = 1;
-            raster = &image.raster(1);
+            raster = image.usableRaster(1);
+        }
+        if (!raster) {  // its pixels cannot be decoded; the picture has reported that once
+            failed_.insert(&image);
+            return nullptr;
         }
         auto key = std::make_pair(&image, density);
         if (auto it = textures_.find(key); it != textures_.end()) return it->second.get();

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/Runtime.hpp"
 #include "runtime/loading/Package.hpp"
 
 #define STB_VORBIS_HEADER_ONLY
@@ -119,8 +120,27 @@ const Raster& ImageDef::raster(int density) const {
     return *slot;
 }
 
+const Raster* ImageDef::usableRaster(int density) const {
+    if (damaged) return nullptr;
+    try {
+        return &raster(density);
+    } catch (const PackageError& e) {
+        // Packages are checked down to each picture's PNG header when read; the rest shows
+        // only on decoding, which waits for the first use.
+        damaged = true;
+        if (Runtime* r = Runtime::current()) {
+            std::string text = std::string(e.what()) + "; the picture is not drawn";
+            r->platform().log(text);
+            r->trace(text);
+        }
+        return nullptr;
+    }
+}
+
 std::uint8_t ImageDef::alphaAt(double x, double y) const {
-    const Raster& r = raster(1);
+    const Raster* usable = usableRaster(1);
+    if (!usable) return 0;
+    const Raster& r = *usable;
     double px = std::floor(x - bounds.x), py = std::floor(y - bounds.y);
     if (!(px >= 0 && py >= 0 && px < r.width && py < r.height)) return 0;
     return r.rgba[(std::size_t(py) * std::size_t(r.width) + std::size_t(px)) * 4 + 3];

@@ -28,10 +28,16 @@ struct ImageDef {
     // Decoded raster at density 1 or 2 (any other value picks the nearer one); cached.
     // Throws PackageError when the PNG bytes cannot be decoded.
     const Raster& raster(int density) const;
-    // Alpha at a point in picture coordinates (0 outside); used for hit tests.
+    // The raster that drawing and hit tests use: raster(density), or nullptr for a picture
+    // whose pixels cannot be decoded. Such a picture is skipped from then on, and the first
+    // failure is reported once, in the running app's diagnostics and its debug trace.
+    const Raster* usableRaster(int density) const;
+    // Alpha at a point in picture coordinates (0 outside, and for a picture that cannot be
+    // decoded); used for hit tests.
     std::uint8_t alphaAt(double x, double y) const;
 
     mutable std::shared_ptr<Raster> decoded1x, decoded2x;
+    mutable bool damaged = false;  // its pixels failed to decode once
 };
 
 // A sound, stored as Ogg Vorbis and decoded on first use to 44100 Hz stereo 16-bit PCM.

@@ -106,13 +106,18 @@ TEST(StageRenderer, PictureThatCannotBeDecodedIsSkippedAndReportedOnce) {
 
     Surface target(800, 530);
     ASSERT_TRUE(target.renderer);
+    rt::LinePlatform platform;
+    rt::Runtime runtime(platform, {"", 1});
     std::ostringstream diagnostics;
     StageRenderer renderer(target.renderer, diagnostics);
     renderer.draw(list, backend::computeLayout(800, 530));
     renderer.draw(list, backend::computeLayout(800, 530));
-    std::string text = diagnostics.str();
-    EXPECT_NE(text.find("picture broken is not drawn"), std::string::npos) << text;
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    // The picture reports itself, as it does for every backend; the renderer adds nothing.
+    EXPECT_EQ(diagnostics.str(), "");
+    ASSERT_EQ(platform.logs().size(), 1u);
+    EXPECT_EQ(platform.logs()[0].rfind("picture broken: undecodable 1x PNG", 0), 0u) << platform.logs()[0];
+    ASSERT_EQ(platform.lines().size(), 1u);
+    EXPECT_EQ(platform.lines()[0], "trace " + platform.logs()[0]);
     EXPECT_EQ(renderer.textureCount(), 0u);
 }
 
