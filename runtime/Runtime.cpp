@@ -143,8 +143,10 @@ void Runtime::advanceTimelines(DisplayObject& o) {
     }
     DisplayObjectContainer* c = o.asContainer();
     if (!c || !c->numChildren()) return;
-    std::vector<std::shared_ptr<DisplayObject>> kids = c->children();  // scripts may change the tree
-    for (auto& k : kids)
+    // Scripts may change the tree: walk the children as they were, which costs no copy unless
+    // they do.
+    std::shared_ptr<const DisplayObjectContainer::Children> kids = c->childrenSnapshot();
+    for (auto& k : *kids)
         if (k->parent() == c) advanceTimelines(*k);
 }
 

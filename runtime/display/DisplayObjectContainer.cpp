@@ -8,7 +8,20 @@
 namespace rt {
 
 DisplayObjectContainer::~DisplayObjectContainer() {
-    for (auto& c : children_) c->parent_ = nullptr;
+    for (auto& c : children()) c->parent_ = nullptr;
+}
+
+const DisplayObjectContainer::Children& DisplayObjectContainer::children() const {
+    static const Children none;
+    return children_ ? *children_ : none;
+}
+
+DisplayObjectContainer::Children& DisplayObjectContainer::editChildren() {
+    if (!children_)
+        children_ = std::make_shared<Children>();
+    else if (children_.use_count() > 1)
+        children_ = std::make_shared<Children>(*children_);  // a snapshot keeps the old list
+    return *children_;
 }
 
 std::string DisplayObjectContainer::describe() const {
@@ -48,7 +61,8 @@ DisplayObject& DisplayObjectContainer::addChildAt(std::shared_ptr<DisplayObject>
     if (index < 0 || index > numChildren()) throw RangeError("addChildAt: index out of range");
     if (child->parent_) child->parent_->removeChild(*child);
     if (index > numChildren()) index = numChildren();  // the old parent may have been us meanwhile
-    children_.insert(children_.begin() + index, child);
+    Children& kids = editChildren();
+    kids.insert(kids.begin() + index, child);
     child->parent_ = this;
     hitBoundsChanged();
     notifyAdded(*child);
@@ -74,12 +88,14 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChild(DisplayObject
 
 std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChildAt(int index) {
     if (index < 0 || index >= numChildren()) throw RangeError("removeChildAt: index out of range");
-    std::shared_ptr<DisplayObject> child = children_[index];
+    std::shared_ptr<DisplayObject> child = children()[std::size_t(index)];
     notifyRemoved(*child);
     // Handlers may have moved it meanwhile; remove it from wherever it still is here.
-    auto it = std::find(children_.begin(), children_.end(), child);
-    if (it != children_.end()) {
-        children_.erase(it);
+    auto it = std::find(children().begin(), children().end(), child);
+    if (it != children().end()) {
+        const auto at = it - children().begin();
+        Children& kids = editChildren();
+        kids.erase(kids.begin() + at);
         child->parent_ = nullptr;
         hitBoundsChanged();
     }
@@ -93,16 +109,17 @@ bool DisplayObjectContainer::contains(const DisplayObject& o) const {
 
 std::shared_ptr<DisplayObject> DisplayObjectContainer::getChildAt(int index) const {
     if (index < 0 || index >= numChildren()) throw RangeError("getChildAt: index out of range");
-    return children_[index];
+    return children()[std::size_t(index)];
 }
 
 std::shared_ptr<DisplayObject> DisplayObjectContainer::getChildByName(const std::string& n) const {
-    for (auto& c : children_) if (c->name() == n) return c;
+    for (auto& c : children()) if (c->name() == n) return c;
     return nullptr;
 }
 
 int DisplayObjectContainer::getChildIndex(const DisplayObject& child) const {
-    for (int i = 0; i < numChildren(); ++i) if (children_[i].get() == &child) return i;
+    const Children& kids = children();
+    for (std::size_t i = 0; i < kids.size(); ++i) if (kids[i].get() == &child) return int(i);
     return -1;
 }
 
@@ -110,18 +127,19 @@ void DisplayObjectContainer::setChildIndex(DisplayObject& child, int index) {
     int from = getChildIndex(child);
     if (from < 0) throw ArgumentError("setChildIndex: the object is not a child of " + describe());
     if (index < 0 || index >= numChildren()) throw RangeError("setChildIndex: index out of range");
-    std::shared_ptr<DisplayObject> keep = children_[from];
-    children_.erase(children_.begin() + from);
-    children_.insert(children_.begin() + index, std::move(keep));
+    Children& kids = editChildren();
+    std::shared_ptr<DisplayObject> keep = kids[std::size_t(from)];
+    kids.erase(kids.begin() + from);
+    kids.insert(kids.begin() + index, std::move(keep));
 }
 
 void DisplayObjectContainer::accumulateBounds(const Matrix& toSpace, Rect& acc) const {
     DisplayObject::accumulateBounds(toSpace, acc);
-    for (auto& c : children_) c->accumulateBounds(toSpace * c->localMatrix(), acc);
+    for (auto& c : children()) c->accumulateBounds(toSpace * c->localMatrix(), acc);
 }
 
 void DisplayObjectContainer::draw(DrawList& out, const Matrix& m, double alpha) const {
-    for (auto& c : children_) {
+    for (auto& c : children()) {
         if (!c->visible() || c->alpha() <= 0) continue;
         c->draw(out, m * c->localMatrix(), alpha * c->alpha());
     }
@@ -134,7 +152,7 @@ void DisplayObjectContainer::hitBoundsChanged() {
 void DisplayObjectContainer::updateHitBounds() const {
     Rect acc;
     bool bounded = true;
-    for (auto& c : children_) {
+    for (auto& c : children()) {
         Rect own;
         c->boundedInParent_ = c->hitBounds(own);
         c->boundsInParent_ = c->localMatrix().mapRect(own);
@@ -171,7 +189,7 @@ DisplayObject::Hit DisplayObjectContainer::hitTest(Point p, const Matrix& m) {
     const double det = m.determinant();
     const Point local = m.inverted().apply(p);
     const bool skip = det != 0 && std::isfinite(det) && std::isfinite(local.x) && std::isfinite(local.y);
-    for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+    for (auto it = children().rbegin(); it != children().rend(); ++it) {
         DisplayObject& c = **it;
         if (!c.visible()) continue;
         if (skip && c.boundedInParent_ && !mayContain(c.boundsInParent_, local)) continue;
@@ -189,7 +207,7 @@ DisplayObject::Hit DisplayObjectContainer::hitTest(Point p, const Matrix& m) {
 
 namespace rt {
 bool DisplayObjectContainer::covers(Point p, const Matrix& m) const {
-    for (auto& c : children_)
+    for (auto& c : children())
         if (c->visible() && c->covers(p, m * c->localMatrix())) return true;
     return false;
 }

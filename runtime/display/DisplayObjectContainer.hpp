@@ -24,8 +24,12 @@ class DisplayObjectContainer : public InteractiveObject {
 public:
     ~DisplayObjectContainer() override;
 
-    int numChildren() const { return int(children_.size()); }
-    const std::vector<std::shared_ptr<DisplayObject>>& children() const { return children_; }
+    using Children = std::vector<std::shared_ptr<DisplayObject>>;
+    int numChildren() const { return int(children().size()); }
+    const Children& children() const;
+    // The children as they are now, kept as they are by later changes, which copy the list
+    // only while a snapshot is held. Null when there are none.
+    std::shared_ptr<const Children> childrenSnapshot() const { return children_; }
 
     // Adds at the top (or at `index`); a child that has another parent leaves it first.
     DisplayObject& addChild(std::shared_ptr<DisplayObject> child);
@@ -69,7 +73,8 @@ private:
     void notifyAdded(DisplayObject& child);
     void notifyRemoved(DisplayObject& child);
     void updateHitBounds() const;
-    std::vector<std::shared_ptr<DisplayObject>> children_;
+    Children& editChildren();
+    std::shared_ptr<Children> children_;  // null while there are none
     // The union of the children's hit bounds, and each child's own, reused until one changes.
     // While these are valid so are those of every container below.
     mutable Rect hitBounds_;

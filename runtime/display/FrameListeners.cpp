@@ -13,6 +13,7 @@ void FrameListeners::remove(DisplayObject* o) {
     if (it == index_.end()) return;
     list_[it->second] = nullptr;
     index_.erase(it);
+    ++holes_;
     if (!busy_ && list_.size() > 2 * index_.size() + 16) compact();
 }
 
@@ -25,6 +26,7 @@ void FrameListeners::compact() {
             ++w;
         }
     list_.resize(w);
+    holes_ = 0;
 }
 
 }  // namespace rt

@@ -22,7 +22,7 @@ public:
         for (std::size_t i = 0; i < n && i < list_.size(); ++i)
             if (list_[i]) deliver(*list_[i]);
         --busy_;
-        if (!busy_) compact();
+        if (!busy_ && holes_) compact();
     }
     std::size_t size() const { return index_.size(); }
 
@@ -30,6 +30,7 @@ private:
     void compact();
     std::vector<DisplayObject*> list_;  // removed entries are nulled until compaction
     std::unordered_map<DisplayObject*, std::size_t> index_;
+    std::size_t holes_ = 0;
     int busy_ = 0;
 };
 

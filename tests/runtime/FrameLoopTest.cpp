@@ -120,3 +120,33 @@ TEST_F(FrameLoopTest, StoppedTimerDoesNotFireAndFramesTickAt60PerSecond) {
 }
 
 }  // namespace
+
+namespace {
+
+// The timeline phase walks the children as they were when it reached their parent: a clip a
+// frame script takes away is not advanced, one it adds is first advanced at the next tick,
+// and the tree keeps every change.
+TEST_F(FrameLoopTest, FrameScriptsThatChangeTheTreeDuringTheTimelinePhase) {
+    auto first = make<MovieClip>(l, door), second = make<MovieClip>(l, door), third = make<MovieClip>(l, door);
+    auto added = make<MovieClip>(l, door);
+    for (auto* c : {first.get(), second.get(), third.get()}) world.stage().addChild(c->shared());
+    world.runtime.advanceFrames(2);  // the pending first-frame scripts, then frame 2
+    ASSERT_EQ(first->currentFrame(), 2);
+    first->addFrameScript(3, [&] {
+        world.stage().removeChild(*second);
+        world.stage().addChildAt(added, 0);
+    });
+    world.runtime.advanceFrames(1);
+    EXPECT_EQ(first->currentFrame(), 3);
+    EXPECT_EQ(second->currentFrame(), 2) << "taken away before its turn";
+    EXPECT_EQ(third->currentFrame(), 3);
+    EXPECT_EQ(added->currentFrame(), 1) << "added during the phase";
+    ASSERT_EQ(world.stage().numChildren(), 3);
+    EXPECT_EQ(world.stage().getChildAt(0), added);
+    EXPECT_EQ(world.stage().getChildAt(2), third);
+    world.runtime.advanceFrames(2);  // its first-frame script, then frame 2
+    EXPECT_EQ(added->currentFrame(), 2);
+    EXPECT_EQ(third->currentFrame(), 5);
+}
+
+}  // namespace
