@@ -26,6 +26,8 @@ set(TD_LINK_GAMENAME "turkey-dinner" CACHE STRING "")
 # hostingdomain: replace the first PREFIX in the loader address by REPLACEMENT, split at
 # SEPARATOR, keep the first piece.
 set(TD_LINK_PREFIX "https://" CACHE STRING "")
+# A page served over plain http (a test server) has its host cut out the same way.
+set(TD_LINK_PREFIX_PLAIN "http://" CACHE STRING "Prefix replaced where TD_LINK_PREFIX is absent")
 set(TD_LINK_REPLACEMENT "" CACHE STRING "")
 set(TD_LINK_SEPARATOR "/" CACHE STRING "")
 set(TD_LINK_WINDOW "_blank" CACHE STRING "Target window of outbound links")

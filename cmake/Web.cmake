@@ -7,8 +7,9 @@ set(TD_BUILD_BENCH OFF CACHE BOOL "" FORCE)
 set(TD_HOST_BUILD_DIR ${PROJECT_SOURCE_DIR}/build CACHE PATH "Native build that makes the module packages")
 
 # Exceptions are part of the runtime's error handling; wasm's own ones are the small, fast kind.
-add_compile_options(-fwasm-exceptions)
-add_link_options(-fwasm-exceptions)
+# Link-time optimisation over every library keeps the download small.
+add_compile_options(-fwasm-exceptions -flto)
+add_link_options(-fwasm-exceptions -flto)
 
 # stb from the system's headers, its implementation compiled here.
 add_library(td_stb STATIC ${PROJECT_SOURCE_DIR}/backends/web/stb_impl.c)

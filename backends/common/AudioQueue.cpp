@@ -14,4 +14,19 @@ QueuePlan planQueue(std::size_t queued, std::size_t fresh, const QueueMarks& m) 
     return plan;
 }
 
+std::size_t renderDue(rt::Mixer& mixer, std::int64_t clockSample, std::vector<std::int16_t>& out) {
+    // More than this at once only comes after a long stall.
+    constexpr std::int64_t kMaxRender = rt::kSampleRate;
+    std::int64_t due = clockSample - mixer.renderPosition();
+    if (due <= 0) return 0;
+    while (due > kMaxRender) {
+        out.resize(std::size_t(kMaxRender) * 2);
+        mixer.render(out.data(), std::size_t(kMaxRender));
+        due -= kMaxRender;
+    }
+    out.resize(std::size_t(due) * 2);
+    mixer.render(out.data(), std::size_t(due));
+    return std::size_t(due);
+}
+
 }  // namespace backend

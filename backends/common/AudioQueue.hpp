@@ -4,6 +4,10 @@
 // mark, so sound lags the game by a steady few tens of milliseconds.
 
 #include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "runtime/media/Sound.hpp"
 
 namespace backend {
 
@@ -21,5 +25,10 @@ struct QueueMarks {
 
 // The plan for `fresh` newly rendered frames with `queued` frames still in the device queue.
 QueuePlan planQueue(std::size_t queued, std::size_t fresh, const QueueMarks& marks = {});
+
+// Renders into `out` (interleaved stereo) what the mixer owes up to `clockSample`; returns
+// the frame count. After a long stall, what could never be heard in time is rendered and
+// dropped rather than handed over.
+std::size_t renderDue(rt::Mixer& mixer, std::int64_t clockSample, std::vector<std::int16_t>& out);
 
 }  // namespace backend

@@ -11,8 +11,6 @@ namespace sdl {
 
 namespace {
 constexpr std::size_t kBytesPerFrame = 4;
-// Rendering more than this at once only happens after a long stall; it is dropped anyway.
-constexpr std::int64_t kMaxRender = rt::kSampleRate;
 }  // namespace
 
 AudioOut::~AudioOut() {
@@ -49,17 +47,9 @@ void AudioOut::queue(const std::int16_t* frames, std::size_t count) {
 }
 
 void AudioOut::pump(rt::Mixer& mixer, std::int64_t clockSample) {
-    std::int64_t due = clockSample - mixer.renderPosition();
-    if (!device_ || due <= 0) return;
-    // After a stall, skip what could never be heard in time instead of rendering it.
-    while (due > kMaxRender) {
-        buffer_.resize(std::size_t(kMaxRender) * 2);
-        mixer.render(buffer_.data(), std::size_t(kMaxRender));
-        due -= kMaxRender;
-    }
-    std::size_t fresh = std::size_t(due);
-    buffer_.resize(fresh * 2);
-    mixer.render(buffer_.data(), fresh);
+    if (!device_) return;
+    std::size_t fresh = backend::renderDue(mixer, clockSample, buffer_);
+    if (!fresh) return;
     std::size_t queued = SDL_GetQueuedAudioSize(device_) / kBytesPerFrame;
     backend::QueuePlan plan = backend::planQueue(queued, fresh);
     if (plan.clearQueue) SDL_ClearQueuedAudio(device_);

@@ -25,9 +25,13 @@ void open(const std::string& address, const std::string& window) {
 
 std::string URLList::hostingDomain(const std::string& address) {
     std::string s = address;
-    const std::string prefix = settings::kLinkPrefix;
-    if (!prefix.empty())
-        if (std::size_t at = s.find(prefix); at != std::string::npos) s.replace(at, prefix.size(), settings::kLinkReplacement);
+    // The second prefix is the first's plain-http twin, for an address without the first.
+    for (const std::string prefix : {settings::kLinkPrefix, settings::kLinkPrefixPlain}) {
+        std::size_t at = prefix.empty() ? std::string::npos : s.find(prefix);
+        if (at == std::string::npos) continue;
+        s.replace(at, prefix.size(), settings::kLinkReplacement);
+        break;
+    }
     const std::string sep = settings::kLinkSeparator;
     return sep.empty() ? s : s.substr(0, s.find(sep));
 }

@@ -79,6 +79,9 @@ void Loader::opened() {
 void Loader::arrived(std::size_t loaded, std::size_t total) {
     std::shared_ptr<LoaderInfo> info = info_;
     opened();
+    // The progress that holds every byte waits for the package to be read: the module's main
+    // clip exists by then and hears it, as it does when the package is read whole.
+    if (total > 0 && loaded >= total) return;
     progressed_ = true;
     info->loaded_ = double(loaded);
     info->total_ = double(total);

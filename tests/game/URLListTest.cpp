@@ -28,6 +28,8 @@ TEST_F(URLListTest, HostingDomainForDesktopAndWebLoaders) {
     EXPECT_EQ(URLList::hostingDomain("https://example.org"), "example.org");
     // A file on this computer has no host: the piece before the first slash names the scheme.
     EXPECT_EQ(URLList::hostingDomain("file:///usr/share/turkey-dinner/packages/shell.tdm"), "file:");
+    // A page on plain http (a local test server) gives its host and port.
+    EXPECT_EQ(URLList::hostingDomain("http://127.0.0.1:8080/packages/shell.tdm"), "127.0.0.1:8080");
 }
 
 TEST_F(URLListTest, WebModeOpensOneAddressForTheFourOpeningActions) {

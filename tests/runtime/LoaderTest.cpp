@@ -170,8 +170,9 @@ TEST_F(LaterLoad, ChunksReportRealProgressAndCompleteComesAtTheTrueEnd) {
     reply().progress(n, n);
     reply().done(bytes);
     std::string all = std::to_string(n);
+    // The progress with every byte comes once the main clip exists, so that it hears it too.
     EXPECT_THAT(ev.seen, ::testing::ElementsAre("open", "progress " + std::to_string(half) + "/" + all,
-                                                "progress " + all + "/" + all, "constructed", "init", "complete"));
+                                                "constructed", "progress " + all + "/" + all, "init", "complete"));
     EXPECT_NE(loader->content(), nullptr);
 }
 

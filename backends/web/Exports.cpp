@@ -1,0 +1,66 @@
+// The functions the page script calls: one app per page, made by td_start. Every call comes
+// from a browser event handler or an animation frame, on the page's one thread.
+
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "backends/web/WebApp.hpp"
+
+namespace {
+std::unique_ptr<web::WebApp> g_app;
+bool g_clearAudio = false;
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void td_start(const char* packagesFolder, int pageSize) {
+    if (g_app) return;
+    g_app = std::make_unique<web::WebApp>(packagesFolder, pageSize);
+    g_app->start();
+}
+
+EMSCRIPTEN_KEEPALIVE void td_package_progress(int id, double loaded, double total) {
+    g_app->packages().progress(id, std::size_t(loaded), std::size_t(total));
+}
+// Takes the bytes (allocated with malloc by the page script).
+EMSCRIPTEN_KEEPALIVE void td_package_done(int id, std::uint8_t* bytes, int length) {
+    std::vector<std::uint8_t> v(bytes, bytes + length);
+    std::free(bytes);
+    g_app->packages().done(id, std::move(v));
+}
+EMSCRIPTEN_KEEPALIVE void td_package_failed(int id, const char* why) { g_app->packages().failed(id, why); }
+
+EMSCRIPTEN_KEEPALIVE int td_frame(double nowMs) { return g_app->frame(nowMs); }
+EMSCRIPTEN_KEEPALIVE const float* td_quads() { return g_app->quads().data(); }
+EMSCRIPTEN_KEEPALIVE int td_pointer_visible() { return g_app->systemPointerShown(); }
+
+EMSCRIPTEN_KEEPALIVE void td_resize(int width, int height) { g_app->resize(width, height); }
+// The layout: 0-3 the banner strip (x, y, w, h), 4-7 the stage, in device pixels.
+EMSCRIPTEN_KEEPALIVE int td_layout(int i) {
+    const backend::Layout& l = g_app->layout();
+    const backend::PixelRect& r = i < 4 ? l.banner : l.stage;
+    switch (i % 4) {
+        case 0: return r.x;
+        case 1: return r.y;
+        case 2: return r.w;
+        default: return r.h;
+    }
+}
+EMSCRIPTEN_KEEPALIVE void td_textures_lost() { g_app->texturesLost(); }
+
+EMSCRIPTEN_KEEPALIVE void td_pointer_move(double x, double y) { g_app->pointerMove(x, y); }
+EMSCRIPTEN_KEEPALIVE void td_pointer_down(double x, double y) { g_app->pointerDown(x, y); }
+EMSCRIPTEN_KEEPALIVE void td_pointer_up(double x, double y) { g_app->pointerUp(x, y); }
+EMSCRIPTEN_KEEPALIVE void td_pointer_leave() { g_app->pointerLeave(); }
+EMSCRIPTEN_KEEPALIVE void td_key(unsigned code) { g_app->key(code); }
+EMSCRIPTEN_KEEPALIVE void td_set_hidden(int hidden, double nowMs) { g_app->setHidden(hidden != 0, nowMs); }
+
+
+EMSCRIPTEN_KEEPALIVE void td_audio_output(int on) { g_app->setAudioOutput(on != 0); }
+EMSCRIPTEN_KEEPALIVE int td_audio_pump(int queued) { return g_app->pumpAudio(queued, g_clearAudio); }
+EMSCRIPTEN_KEEPALIVE const std::int16_t* td_audio() { return g_app->audio().data(); }
+EMSCRIPTEN_KEEPALIVE int td_audio_clear() { return g_clearAudio; }
+
+}  // extern "C"

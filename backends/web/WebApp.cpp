@@ -1,0 +1,212 @@
+#include "backends/web/WebApp.hpp"
+
+#include <algorithm>
+
+#include "Settings.hpp"
+#include "backends/common/AudioQueue.hpp"
+#include "backends/common/Backend.hpp"
+#include "backends/common/ChangedAreas.hpp"
+#include "backends/web/Quads.hpp"
+#include "game/registerClasses.hpp"
+#include "shell/Main.hpp"
+
+namespace web {
+
+namespace {
+// After a stall (a slow device, a debugger) the app skips ahead instead of racing through
+// every missed frame.
+constexpr int kMaxCatchUpFrames = 10;
+
+void registerAll(rt::SymbolTable& symbols) {
+    shell::registerClasses(symbols);
+    game::registerClasses(symbols);
+}
+
+bool openInPage(const std::string& address, std::string& error) {
+    if (js::open(address)) return true;
+    error = "the page could not open it";
+    return false;
+}
+}  // namespace
+
+WebApp::WebApp(std::string packagesFolder, int pageSize)
+    : platform_(js::line, &traceStream_, diagnostics_, openInPage),
+      packages_(std::move(packagesFolder)),
+      runtime_(platform_, rt::Runtime::Config{"", 1, &packages_}),
+      session_(runtime_, nullptr),
+      atlas_({[](int page, int w, int h) { js::makePage(page, w, h); },
+              [](int page, int x, int y, const rt::Raster& r) { js::putTexels(page, x, y, r); }},
+             pageSize),
+      layout_(backend::computeLayout(backend::kStageWidth, backend::kStageHeight + backend::kBannerUnits)) {}
+
+void WebApp::start() {
+    if (!backend::startApp(runtime_, {registerAll, std::string("shell") + settings::kModuleExtension}, diagnostics_))
+        js::warn("cannot start the app");
+}
+
+rt::Time WebApp::appTime(double nowMs) const { return rt::fromMs(std::max(0.0, nowMs - startMs_ - pausedMs_)); }
+
+int WebApp::frame(double nowMs) {
+    if (startMs_ < 0) startMs_ = nowMs;
+    if (hidden_ || runtime_.quitRequested()) return -1;
+    backend::LocalAds& ads = platform_.localAds();
+    rt::Time now = appTime(nowMs);
+    if (ads.update(rt::toMs(now))) interstitialCame();
+    int ticked = 0;
+    while (runtime_.clock().nextFrame() <= now && !runtime_.quitRequested()) {
+        if (ticked == kMaxCatchUpFrames) {
+            pausedMs_ += rt::toMs(now - runtime_.clock().nextFrame());
+            break;
+        }
+        session_.tick();
+        ++ticked;
+    }
+    if (runtime_.quitRequested()) {
+        js::quit();
+        return -1;
+    }
+    if (ads.bannerShown() != bannerWasShown_) {
+        bannerWasShown_ = ads.bannerShown();
+        adsDirty_ = true;
+    }
+    // The close button's ring fills while it gets ready.
+    if (ads.interstitialShown() && !ads.closeWorks()) adsDirty_ = true;
+    if (adsDirty_) paintAds();
+    if (ticked > 0) {
+        rt::DrawList list = runtime_.drawList();
+        if (!backend::sameFrame(list, shown_)) {
+            shown_ = std::move(list);
+            dirty_ = true;
+        }
+    }
+    if (!dirty_) return -1;
+    dirty_ = false;
+    buildQuads(shown_, layout_.density, atlas_, quads_, [this](const rt::ImageDef& image, const char* why) {
+        if (badPictures_.insert(&image).second) platform_.log("picture " + image.name + " not drawn: " + why);
+    });
+    return int(quads_.size() / kQuadFloats);
+}
+
+void WebApp::paintAds() {
+    adsDirty_ = false;
+    adCanvas_.clear();
+    backend::LocalAds& ads = platform_.localAds();
+    if (ads.interstitialShown())
+        adPainter_.drawInterstitial(layout_.outputWidth, layout_.outputHeight, ads.closeProgress());
+    else if (ads.bannerShown())
+        adPainter_.drawBanner(layout_.banner);
+}
+
+bool WebApp::systemPointerShown() {
+    // Over an advertisement the game's own cursor is hidden under it: show the system's.
+    return platform_.pointerVisible() || platform_.localAds().interstitialShown();
+}
+
+void WebApp::resize(int width, int height) {
+    backend::Layout next = backend::computeLayout(width, height);
+    // Each density has its own pictures: the pages of the other one will not be drawn again.
+    if (next.density != layout_.density) atlas_.forget();
+    layout_ = next;
+    dirty_ = adsDirty_ = true;
+}
+
+void WebApp::texturesLost() {
+    atlas_.forget();
+    dirty_ = true;
+}
+
+void WebApp::pointerAt(double x, double y) {
+    lastPointer_ = rt::Point{x, y};
+    if (std::optional<rt::Point> p = backend::stagePointAt(layout_, x, y))
+        session_.move(*p);
+    else
+        session_.leave();
+}
+
+bool WebApp::onCloseButton(double x, double y) const {
+    return backend::closeButtonArea(layout_.outputWidth, layout_.outputHeight).contains(x, y);
+}
+
+void WebApp::pointerMove(double x, double y) {
+    if (platform_.localAds().interstitialShown()) {
+        lastPointer_ = rt::Point{x, y};
+        return;
+    }
+    pointerAt(x, y);
+}
+
+void WebApp::pointerDown(double x, double y) {
+    if (platform_.localAds().interstitialShown()) {
+        pressOnClose_ = onCloseButton(x, y);
+        return;
+    }
+    pointerAt(x, y);
+    if (session_.pointerOnStage()) session_.down();
+}
+
+void WebApp::pointerUp(double x, double y) {
+    backend::LocalAds& ads = platform_.localAds();
+    if (ads.interstitialShown()) {
+        // A tap anywhere else on the advertisement does nothing: it never opens anything.
+        if (pressOnClose_ && onCloseButton(x, y) && ads.close()) interstitialWent();
+        pressOnClose_ = false;
+        return;
+    }
+    pointerAt(x, y);
+    session_.up();
+}
+
+void WebApp::pointerLeave() {
+    lastPointer_.reset();
+    if (!platform_.localAds().interstitialShown()) session_.leave();
+}
+
+void WebApp::key(unsigned code) {
+    backend::LocalAds& ads = platform_.localAds();
+    if (ads.interstitialShown()) {
+        // As on the device, Back closes an advertisement once it may be closed.
+        if (code == rt::keys::BACK && ads.close()) interstitialWent();
+        return;
+    }
+    session_.key(code);
+}
+
+void WebApp::interstitialCame() {
+    // The advertisement covers the page: for the game the pointer has left.
+    session_.leave();
+    pressOnClose_ = false;
+    adsDirty_ = true;
+}
+
+void WebApp::interstitialWent() {
+    adsDirty_ = dirty_ = true;
+    if (lastPointer_) pointerAt(lastPointer_->x, lastPointer_->y);
+}
+
+void WebApp::setHidden(bool hidden, double nowMs) {
+    if (hidden == hidden_) return;
+    hidden_ = hidden;
+    if (hidden)
+        hiddenAtMs_ = nowMs;
+    else if (startMs_ >= 0)
+        pausedMs_ += std::max(0.0, nowMs - hiddenAtMs_);
+    dirty_ = adsDirty_ = true;
+}
+
+void WebApp::setAudioOutput(bool on) { runtime_.mixer().setPullMode(on); }
+
+int WebApp::pumpAudio(int queued, bool& clear) {
+    clear = false;
+    audioOut_.clear();
+    rt::Mixer& mixer = runtime_.mixer();
+    if (!mixer.pullMode()) return 0;
+    std::size_t fresh = backend::renderDue(mixer, runtime_.clock().now() / rt::kSampleUnits, rendered_);
+    if (!fresh) return 0;
+    backend::QueuePlan plan = backend::planQueue(std::size_t(std::max(queued, 0)), fresh);
+    clear = plan.clearQueue;
+    audioOut_.assign(plan.silence * 2, 0);
+    audioOut_.insert(audioOut_.end(), rendered_.begin() + std::ptrdiff_t(plan.skip * 2), rendered_.end());
+    return int(audioOut_.size() / 2);
+}
+
+}  // namespace web

@@ -1,0 +1,93 @@
+#pragma once
+// The game in a page: the runtime on the browser's clock, fed by the page script's pointer,
+// key, visibility and sound calls, its frames turned into quads for the page's renderer and
+// its house ads painted on the page's ad canvas. The behaviour is the headless player's and
+// the desktop's; only input and output differ.
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "backends/common/AdPainter.hpp"
+#include "backends/common/AppPlatform.hpp"
+#include "backends/common/Layout.hpp"
+#include "backends/common/Session.hpp"
+#include "backends/web/Atlas.hpp"
+#include "backends/web/ConsoleStream.hpp"
+#include "backends/web/FetchPackages.hpp"
+#include "backends/web/Js.hpp"
+#include "runtime/Runtime.hpp"
+
+namespace web {
+
+class WebApp {
+public:
+    // `packagesFolder`: the packages' absolute address, ending in "/"; `pageSize`: the side
+    // of a texture page, at most what the GPU takes.
+    WebApp(std::string packagesFolder, int pageSize);
+
+    // Asks for the shell package; the app starts when it has arrived.
+    void start();
+    FetchPackages& packages() { return packages_; }
+
+    // Moves the app to the page's time `nowMs` (performance.now()). Returns the number of
+    // quads to draw when the picture changed (quads() holds them), or -1 when it did not.
+    // The ads' canvas is repainted here too when they changed.
+    int frame(double nowMs);
+    const std::vector<float>& quads() const { return quads_; }
+    bool quitRequested() const { return runtime_.quitRequested(); }
+    // Whether the page shows the system's pointer (the game hides it under its own cursor).
+    bool systemPointerShown();
+
+    // The drawing area in device pixels; then layout() says where the strip and stage go.
+    void resize(int width, int height);
+    const backend::Layout& layout() const { return layout_; }
+    // The GPU's textures are gone (a lost context): pack and upload everything again.
+    void texturesLost();
+
+    // Pointer input in device pixels of the drawing area; `leave` when it left the area.
+    void pointerMove(double x, double y);
+    void pointerDown(double x, double y);
+    void pointerUp(double x, double y);
+    void pointerLeave();
+    void key(unsigned code);
+
+    // While hidden the app's time stands still: nothing happens unseen, nothing jumps on return.
+    void setHidden(bool hidden, double nowMs);
+
+    // Sound: with output on, the mixer renders only what pumpAudio() asks for.
+    void setAudioOutput(bool on);
+    // Renders the sound due up to the app's clock for a device that holds `queued` frames,
+    // returning the stereo frames to append (audio() holds them); `clear` says to drop what
+    // the device holds first.
+    int pumpAudio(int queued, bool& clear);
+    const std::vector<std::int16_t>& audio() const { return audioOut_; }
+
+private:
+    rt::Time appTime(double nowMs) const;
+    void pointerAt(double x, double y);
+    void interstitialCame();
+    void interstitialWent();
+    bool onCloseButton(double x, double y) const;
+    void paintAds();
+
+    ConsoleStream traceStream_{js::trace}, diagnostics_{js::warn};
+    backend::AppPlatform platform_;
+    FetchPackages packages_;
+    rt::Runtime runtime_;
+    backend::Session session_;
+    Atlas atlas_;
+    js::AdCanvas adCanvas_;
+    backend::AdPainter adPainter_{adCanvas_};
+    backend::Layout layout_;
+    rt::DrawList shown_;
+    std::vector<float> quads_;
+    std::vector<std::int16_t> audioOut_, rendered_;
+    std::set<const rt::ImageDef*> badPictures_;
+    std::optional<rt::Point> lastPointer_;  // device pixels, while over the page
+    double startMs_ = -1, pausedMs_ = 0, hiddenAtMs_ = 0;
+    bool hidden_ = false, dirty_ = true, adsDirty_ = true, bannerWasShown_ = false, pressOnClose_ = false;
+};
+
+}  // namespace web

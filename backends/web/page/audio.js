@@ -1,0 +1,151 @@
+// Sound out of the page: the runtime's mixed 44100 Hz stereo, handed over each animation
+// frame to an AudioWorklet (or, where there is none, a ScriptProcessor) that plays it from a
+// queue. Browsers allow sound only after a press: start() runs inside one. Where sound is
+// refused the game plays on silent, without an error.
+"use strict";
+
+// A queue of stereo frames as two float channels; the worklet and the fallback both use it.
+class FrameQueue {
+  constructor(capacity) {
+    this.l = new Float32Array(capacity);
+    this.r = new Float32Array(capacity);
+    this.read = 0;
+    this.size = 0;
+    this.played = 0;
+  }
+  clear() { this.size = 0; }
+  push(l, r) {
+    const cap = this.l.length;
+    for (let i = 0; i < l.length; ++i) {
+      if (this.size === cap) { this.read = (this.read + 1) % cap; --this.size; }  // drop the oldest
+      const at = (this.read + this.size) % cap;
+      this.l[at] = l[i];
+      this.r[at] = r[i];
+      ++this.size;
+    }
+  }
+  // Fills both outputs, with silence where the queue runs dry.
+  pull(outL, outR) {
+    const cap = this.l.length;
+    for (let i = 0; i < outL.length; ++i) {
+      if (this.size > 0) {
+        outL[i] = this.l[this.read];
+        outR[i] = this.r[this.read];
+        this.read = (this.read + 1) % cap;
+        --this.size;
+        ++this.played;
+      } else {
+        outL[i] = outR[i] = 0;
+      }
+    }
+  }
+}
+
+const WORKLET = `${FrameQueue.toString()}
+class TdOutput extends AudioWorkletProcessor {
+  constructor() {
+    super();
+    this.queue = new FrameQueue(44100);
+    this.port.onmessage = (e) => {
+      if (e.data.clear) this.queue.clear();
+      if (e.data.l) this.queue.push(e.data.l, e.data.r);
+    };
+  }
+  process(inputs, outputs) {
+    const out = outputs[0];
+    this.queue.pull(out[0], out[1] || out[0]);
+    if ((this.calls = (this.calls || 0) + 1) % 8 === 0) this.port.postMessage(this.queue.size);
+    return true;
+  }
+}
+registerProcessor("td-output", TdOutput);`;
+
+class AudioOut {
+  constructor() {
+    this.ctx = null;
+    this.queued = 0;    // frames the output holds, as last heard (worklet) or known (fallback)
+    this.sent = 0;      // frames sent since then
+    this.hidden = false;
+    this.running = false;
+    this.onRunning = null;
+  }
+
+  // Called inside a press or key handler: makes the context, or resumes one that stopped.
+  async start() {
+    try {
+      if (!this.ctx) await this.open();
+      if (this.ctx && this.ctx.state !== "running" && !this.hidden) await this.ctx.resume();
+    } catch (e) {
+      // Refused (no device, a policy): the game plays silent.
+    }
+    this.update();
+  }
+
+  async open() {
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return;
+    const ctx = new Context({ sampleRate: 44100, latencyHint: "interactive" });
+    this.ctx = ctx;
+    ctx.onstatechange = () => this.update();
+    if (ctx.audioWorklet && window.AudioWorkletNode) {
+      try {
+        const url = URL.createObjectURL(new Blob([WORKLET], { type: "text/javascript" }));
+        await ctx.audioWorklet.addModule(url);
+        URL.revokeObjectURL(url);
+        const node = new AudioWorkletNode(ctx, "td-output", { numberOfInputs: 0, outputChannelCount: [2] });
+        node.port.onmessage = (e) => { this.queued = e.data; this.sent = 0; };
+        node.connect(ctx.destination);
+        this.send = (l, r, clear) => node.port.postMessage({ l, r, clear }, l ? [l.buffer, r.buffer] : []);
+        return;
+      } catch (e) {
+        // Fall through to the script processor.
+      }
+    }
+    const queue = new FrameQueue(44100);
+    const node = ctx.createScriptProcessor(1024, 0, 2);
+    node.onaudioprocess = (e) => {
+      queue.pull(e.outputBuffer.getChannelData(0), e.outputBuffer.getChannelData(1));
+      this.queued = queue.size;
+      this.sent = 0;
+    };
+    node.connect(ctx.destination);
+    this.send = (l, r, clear) => {
+      if (clear) queue.clear();
+      if (l) queue.push(l, r);
+    };
+  }
+
+  update() {
+    const running = !!this.ctx && this.ctx.state === "running" && !this.hidden;
+    if (running !== this.running) {
+      this.running = running;
+      if (this.onRunning) this.onRunning(running);
+    }
+  }
+
+  // While the page is hidden the output waits; the game's own sound state does not change.
+  setHidden(hidden) {
+    this.hidden = hidden;
+    if (this.ctx) {
+      const p = hidden ? this.ctx.suspend() : this.ctx.resume();
+      if (p) p.catch(() => {}).then(() => this.update());
+    }
+    this.update();
+  }
+
+  // Frames the output still holds.
+  pending() { return this.queued + this.sent; }
+
+  // Plays `frames` interleaved 16-bit stereo frames after what is queued (after dropping it).
+  play(pcm, frames, clear) {
+    if (!this.send) return;
+    const l = new Float32Array(frames), r = new Float32Array(frames);
+    for (let i = 0; i < frames; ++i) {
+      l[i] = pcm[2 * i] / 32768;
+      r[i] = pcm[2 * i + 1] / 32768;
+    }
+    if (clear) { this.queued = 0; this.sent = 0; }
+    this.sent += frames;
+    this.send(frames ? l : null, frames ? r : null, clear);
+  }
+}

@@ -1,0 +1,263 @@
+// The page around the game: loading with a progress bar, the animation-frame loop, pointer,
+// keys and visibility into the runtime, sound, the house ads, and the messages a page needs
+// (no WebAssembly, a package that does not load, the goodbye screen).
+"use strict";
+
+const KEY_MENU = 16777234, KEY_BACK = 16777238;
+const $ = (id) => document.getElementById(id);
+
+function showMessage(id, detail) {
+  for (const el of document.querySelectorAll(".screen")) el.hidden = el.id !== id;
+  if (detail !== undefined) $(id + "-detail").textContent = detail;
+}
+
+function failed(what) {
+  console.warn("turkey-dinner: " + what);
+  showMessage("error", what);
+}
+
+// The whole body of a response, telling `progress` the bytes so far after each chunk.
+async function readAll(res, progress) {
+  const chunks = [];
+  let loaded = 0;
+  for (const reader = res.body.getReader(); ;) {
+    const { done, value } = await reader.read();
+    if (done) break;
+    chunks.push(value);
+    loaded += value.length;
+    progress(loaded);
+  }
+  const bytes = new Uint8Array(loaded);
+  let at = 0;
+  for (const c of chunks) { bytes.set(c, at); at += c.length; }
+  return bytes;
+}
+
+class Page {
+  constructor() {
+    this.canvas = $("game");
+    this.params = new URLSearchParams(location.search);
+    this.renderer = createRenderer(this.canvas, this.params.get("renderer"));
+    this.ads = new AdCanvas($("ads"));
+    this.audio = new AudioOut();
+    this.progress = { wasm: [0, 0], shell: [0, 0] };
+    this.pointerId = null;
+    this.redraw = true;
+    this.shellRequest = 0;
+    this.quads = 0;
+    document.documentElement.dataset.renderer = this.renderer.kind;
+  }
+
+  // Services for the C++ side (backends/web/Js.cpp).
+  trace(text) { console.log(text); }
+  warn(text) {
+    console.warn("turkey-dinner: " + text);
+    if (text.startsWith("cannot start the app")) failed(text);
+  }
+  line(text) { console.debug(text); }
+  open(address) {
+    const w = window.open(address, "_blank", "noopener,noreferrer");
+    // With noopener the browser hands back no window; a popup blocker throws or returns null
+    // the same way, so only a throw counts as a failure.
+    void w;
+    return true;
+  }
+  quit() {
+    this.stopped = true;
+    showMessage("thanks");
+  }
+
+  setBar(fraction) { $("bar").style.width = (100 * Math.max(0, Math.min(1, fraction))).toFixed(1) + "%"; }
+  loadingProgress() {
+    const p = this.progress, total = p.wasm[1] + p.shell[1];
+    this.setBar(total ? (p.wasm[0] + p.shell[0]) / total : 0);
+  }
+
+  // Fetches a package for request `id`, telling the runtime of each chunk.
+  async fetchPackage(id, url) {
+    const M = this.module, first = this.shellRequest === 0;
+    if (first) this.shellRequest = id;
+    try {
+      const res = await fetch(url);
+      if (!res.ok) throw new Error(`${url.split("/").pop()}: ${res.status} ${res.statusText}`);
+      // A compressed transfer's length is not the package's.
+      const total = res.headers.get("Content-Encoding") ? 0 : Number(res.headers.get("Content-Length")) || 0;
+      const bytes = await readAll(res, (loaded) => {
+        if (first) { this.progress.shell = [loaded, Math.max(total, loaded)]; this.loadingProgress(); }
+        M._td_package_progress(id, loaded, total);
+      });
+      const ptr = M._malloc(Math.max(bytes.length, 1));
+      M.HEAPU8.set(bytes, ptr);
+      M._td_package_done(id, ptr, bytes.length);
+      if (first) $("loading").hidden = true;
+    } catch (e) {
+      failed(`A part of the game did not load (${e.message}).`);
+      const why = String(e.message), n = M.lengthBytesUTF8(why) + 1, p = M._malloc(n);
+      M.stringToUTF8(why, p, n);
+      M._td_package_failed(id, p);
+      M._free(p);
+    }
+  }
+
+  async loadWasm() {
+    const res = await fetch("td.wasm");
+    if (!res.ok) throw new Error(`td.wasm: ${res.status} ${res.statusText}`);
+    const total = res.headers.get("Content-Encoding") ? 0 : Number(res.headers.get("Content-Length")) || 0;
+    const bytes = await readAll(res, (loaded) => {
+      this.progress.wasm = [loaded, Math.max(total, loaded)];
+      // The shell package follows; until its size is known, count it as much again.
+      if (!this.progress.shell[1]) this.progress.shell = [0, Math.max(total, loaded)];
+      this.loadingProgress();
+    });
+    return bytes.buffer;
+  }
+
+  async start() {
+    const wasmBinary = await this.loadWasm();
+    this.module = await createTurkeyDinner({ wasmBinary, page: this,
+                                            print: (t) => console.log(t), printErr: (t) => console.warn(t) });
+    const M = this.module;
+    this.bindInput();
+    this.resize();
+    const folder = new URL("packages/", location.href).href;
+    const n = M.lengthBytesUTF8(folder) + 1, p = M._malloc(n);
+    M.stringToUTF8(folder, p, n);
+    M._td_start(p, this.renderer.maxPage);
+    M._free(p);
+    this.started = true;
+    this.resize();
+    this.audio.onRunning = (on) => M._td_audio_output(on ? 1 : 0);
+    requestAnimationFrame((t) => this.frame(t));
+  }
+
+  // The canvas fills the window in device pixels; the runtime lays out the strip and stage.
+  resize() {
+    const r = this.canvas.getBoundingClientRect(), dpr = window.devicePixelRatio || 1;
+    const w = Math.max(1, Math.round(r.width * dpr)), h = Math.max(1, Math.round(r.height * dpr));
+    if (this.canvas.width !== w || this.canvas.height !== h) {
+      this.canvas.width = w;
+      this.canvas.height = h;
+    }
+    this.ads.resize(w, h);
+    if (this.module && this.started) this.module._td_resize(w, h);
+  }
+
+  stage() {
+    const M = this.module;
+    return { x: M._td_layout(4), y: M._td_layout(5), w: M._td_layout(6), h: M._td_layout(7) };
+  }
+
+  frame() {
+    if (this.stopped) return;
+    requestAnimationFrame((t) => this.frame(t));
+    const M = this.module;
+    const n = M._td_frame(performance.now());
+    if (this.stopped) return;
+    if (n >= 0) {
+      this.quads = n;
+      const q = M.HEAPF32.subarray(M._td_quads() >> 2, (M._td_quads() >> 2) + n * QUAD);
+      this.renderer.draw(q, n, this.stage());
+      this.drawn = (this.drawn || 0) + 1;
+      document.documentElement.dataset.frames = this.drawn;
+    }
+    this.canvas.style.cursor = M._td_pointer_visible() ? "default" : "none";
+    if (this.audio.running) {
+      const frames = M._td_audio_pump(this.audio.pending());
+      if (frames > 0 || M._td_audio_clear()) {
+        const at = M._td_audio() >> 1;
+        this.audio.play(M.HEAP16.subarray(at, at + frames * 2), frames, M._td_audio_clear() !== 0);
+      }
+    }
+  }
+
+  // Stage pixels of a pointer event: device pixels of the canvas.
+  at(e) {
+    const r = this.canvas.getBoundingClientRect();
+    return [(e.clientX - r.left) * (this.canvas.width / r.width), (e.clientY - r.top) * (this.canvas.height / r.height)];
+  }
+
+  bindInput() {
+    const M = this.module, c = this.canvas;
+    // Mouse, touch and pen are one pointer: the first finger only; the runtime is told inside
+    // the browser's handler, so an address opened on a release counts as the user's gesture.
+    c.addEventListener("pointerdown", (e) => {
+      this.audio.start();
+      if (!e.isPrimary || (e.pointerType === "mouse" && e.button !== 0)) return;
+      if (this.pointerId !== null && this.pointerId !== e.pointerId) return;
+      this.pointerId = e.pointerId;
+      e.preventDefault();
+      M._td_pointer_down(...this.at(e));
+    });
+    c.addEventListener("pointermove", (e) => {
+      if (this.pointerId !== null && e.pointerId !== this.pointerId) return;
+      if (!e.isPrimary) return;
+      M._td_pointer_move(...this.at(e));
+    });
+    const release = (e) => {
+      if (e.pointerId !== this.pointerId) return;
+      this.pointerId = null;
+      if (e.pointerType === "mouse" && e.button !== 0) return;
+      M._td_pointer_up(...this.at(e));
+    };
+    c.addEventListener("pointerup", release);
+    // The browser or the system took the touch: the pointer has left, nothing was released.
+    c.addEventListener("pointercancel", (e) => {
+      if (e.pointerId !== this.pointerId) return;
+      this.pointerId = null;
+      M._td_pointer_leave();
+    });
+    c.addEventListener("pointerleave", (e) => {
+      if (e.pointerType === "mouse" && this.pointerId === null) M._td_pointer_leave();
+    });
+    for (const type of ["contextmenu", "selectstart", "dragstart", "gesturestart"])
+      document.addEventListener(type, (e) => e.preventDefault());
+    document.addEventListener("touchmove", (e) => e.preventDefault(), { passive: false });
+
+    window.addEventListener("keydown", (e) => {
+      this.audio.start();
+      let code = 0;
+      if (e.key === "Escape" || e.key === "GoBack" || e.key === "BrowserBack") code = KEY_BACK;
+      else if (e.key === "ContextMenu") code = KEY_MENU;
+      else if (/^[a-zA-Z]$/.test(e.key) && !e.ctrlKey && !e.metaKey && !e.altKey) code = e.key.toUpperCase().charCodeAt(0);
+      if (!code || e.repeat) return;
+      e.preventDefault();
+      M._td_key(code);
+    });
+    // The browser's back gesture is the device's Back key: it stays on the page.
+    history.pushState({ game: true }, "");
+    window.addEventListener("popstate", () => {
+      M._td_key(KEY_BACK);
+      history.pushState({ game: true }, "");
+    });
+
+    document.addEventListener("visibilitychange", () => {
+      M._td_set_hidden(document.hidden ? 1 : 0, performance.now());
+      this.audio.setHidden(document.hidden);
+    });
+    window.addEventListener("resize", () => this.resize());
+    if (window.visualViewport) window.visualViewport.addEventListener("resize", () => this.resize());
+
+    $("again").addEventListener("click", () => location.reload());
+    $("retry").addEventListener("click", () => location.reload());
+
+    c.addEventListener("webglcontextlost", (e) => { e.preventDefault(); });
+    c.addEventListener("webglcontextrestored", () => {
+      this.renderer.setUp();
+      M._td_textures_lost();
+    });
+  }
+}
+
+function boot() {
+  if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
+    showMessage("nowasm");
+    return;
+  }
+  if ("serviceWorker" in navigator && location.protocol !== "file:")
+    navigator.serviceWorker.register("sw.js").catch((e) => console.debug("no offline copy: " + e.message));
+  const page = new Page();
+  window.turkeyDinner = page;  // for the browser test
+  page.start().catch((e) => failed(`The game did not start (${e.message}).`));
+}
+
+boot();

@@ -1,0 +1,263 @@
+// Draws the game's quads: WebGL 2 (or WebGL 1, the same calls) with premultiplied alpha and
+// linear filtering, or a 2D canvas where the page gets no GL context at all. A quad is 16
+// floats: page, alpha, matrix a b c d tx ty (picture to stage), the picture's bounds x y w h,
+// its texels on the page x y w h.
+"use strict";
+
+const QUAD = 16;
+const BARS = [24 / 255, 18 / 255, 14 / 255];  // letterbox bars, as the desktop's
+
+const VERTEX = `
+attribute vec2 position; attribute vec2 texel; attribute float alpha;
+uniform vec2 frameSize; varying vec2 uv; varying float a;
+void main() {
+  uv = texel; a = alpha;
+  gl_Position = vec4(position.x / frameSize.x * 2.0 - 1.0, 1.0 - position.y / frameSize.y * 2.0, 0.0, 1.0);
+}`;
+const FRAGMENT = `
+precision mediump float; uniform sampler2D pictures; varying vec2 uv; varying float a;
+void main() { gl_FragColor = texture2D(pictures, uv) * a; }`;
+
+// The four corners of a quad in output pixels, from its picture's bounds through its matrix
+// and the stage's place in the output.
+function corners(q, o, stage, sx, sy, out) {
+  const a = q[o + 2], b = q[o + 3], c = q[o + 4], d = q[o + 5], tx = q[o + 6], ty = q[o + 7];
+  const x0 = q[o + 8], y0 = q[o + 9], x1 = x0 + q[o + 10], y1 = y0 + q[o + 11];
+  const pts = [x0, y0, x1, y0, x0, y1, x1, y1];
+  for (let i = 0; i < 8; i += 2) {
+    out[i] = stage.x + (a * pts[i] + c * pts[i + 1] + tx) * sx;
+    out[i + 1] = stage.y + (b * pts[i] + d * pts[i + 1] + ty) * sy;
+  }
+}
+
+class GlRenderer {
+  constructor(canvas, gl, version) {
+    this.canvas = canvas;
+    this.kind = version;
+    this.gl = gl;
+    this.setUp();
+  }
+
+  static create(canvas, kinds) {
+    const options = { alpha: false, antialias: false, depth: false, stencil: false, premultipliedAlpha: true,
+                      preserveDrawingBuffer: false };
+    for (const kind of kinds) {
+      const gl = canvas.getContext(kind, options);
+      if (gl) return new GlRenderer(canvas, gl, kind);
+    }
+    return null;
+  }
+
+  // Shaders, buffers and the page textures' table: again after a lost context.
+  setUp() {
+    const gl = this.gl;
+    const shader = (type, text) => {
+      const s = gl.createShader(type);
+      gl.shaderSource(s, text);
+      gl.compileShader(s);
+      return s;
+    };
+    const p = gl.createProgram();
+    gl.attachShader(p, shader(gl.VERTEX_SHADER, VERTEX));
+    gl.attachShader(p, shader(gl.FRAGMENT_SHADER, FRAGMENT));
+    gl.linkProgram(p);
+    this.program = p;
+    this.where = { position: gl.getAttribLocation(p, "position"), texel: gl.getAttribLocation(p, "texel"),
+                   alpha: gl.getAttribLocation(p, "alpha"), frameSize: gl.getUniformLocation(p, "frameSize") };
+    this.vertices = gl.createBuffer();
+    this.indices = gl.createBuffer();
+    this.capacity = 0;
+    this.pages = [];
+    this.maxPage = Math.min(2048, gl.getParameter(gl.MAX_TEXTURE_SIZE) || 2048);
+  }
+
+  grow(quads) {
+    if (quads <= this.capacity) return;
+    const gl = this.gl;
+    this.capacity = Math.max(quads, this.capacity * 2, 256);
+    this.data = new Float32Array(this.capacity * 4 * 5);
+    const idx = new Uint16Array(this.capacity * 6);
+    for (let i = 0, v = 0; i < idx.length; i += 6, v += 4) idx.set([v, v + 1, v + 2, v + 2, v + 1, v + 3], i);
+    gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, this.indices);
+    gl.bufferData(gl.ELEMENT_ARRAY_BUFFER, idx, gl.STATIC_DRAW);
+  }
+
+  makePage(page, width, height) {
+    const gl = this.gl;
+    const t = gl.createTexture();
+    gl.bindTexture(gl.TEXTURE_2D, t);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.LINEAR);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.LINEAR);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
+    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, width, height, 0, gl.RGBA, gl.UNSIGNED_BYTE,
+                  new Uint8Array(width * height * 4));
+    this.pages[page] = { texture: t, width, height };
+  }
+
+  putTexels(page, x, y, width, height, rgba) {
+    const gl = this.gl;
+    gl.bindTexture(gl.TEXTURE_2D, this.pages[page].texture);
+    gl.pixelStorei(gl.UNPACK_ALIGNMENT, 1);
+    gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);  // the pixels are premultiplied already
+    gl.texSubImage2D(gl.TEXTURE_2D, 0, x, y, width, height, gl.RGBA, gl.UNSIGNED_BYTE, rgba);
+  }
+
+  draw(q, count, stage) {
+    const gl = this.gl;
+    if (gl.isContextLost()) return;
+    const w = this.canvas.width, h = this.canvas.height;
+    gl.viewport(0, 0, w, h);
+    gl.disable(gl.SCISSOR_TEST);
+    gl.clearColor(BARS[0], BARS[1], BARS[2], 1);
+    gl.clear(gl.COLOR_BUFFER_BIT);
+    // The stage: black under the pictures, as the headless frames, and nothing drawn past it.
+    gl.enable(gl.SCISSOR_TEST);
+    gl.scissor(stage.x, h - stage.y - stage.h, stage.w, stage.h);
+    gl.clearColor(0, 0, 0, 1);
+    gl.clear(gl.COLOR_BUFFER_BIT);
+    if (!count) return;
+    this.grow(count);
+    const sx = stage.w / 800, sy = stage.h / 480, c = new Float32Array(8), d = this.data;
+    for (let i = 0; i < count; ++i) {
+      const o = i * QUAD, page = this.pages[q[o]];
+      corners(q, o, stage, sx, sy, c);
+      const u0 = q[o + 12] / page.width, v0 = q[o + 13] / page.height;
+      const u1 = u0 + q[o + 14] / page.width, v1 = v0 + q[o + 15] / page.height;
+      const uv = [u0, v0, u1, v0, u0, v1, u1, v1];
+      for (let k = 0; k < 4; ++k) d.set([c[2 * k], c[2 * k + 1], uv[2 * k], uv[2 * k + 1], q[o + 1]], (i * 4 + k) * 5);
+    }
+    gl.useProgram(this.program);
+    gl.uniform2f(this.where.frameSize, w, h);
+    gl.bindBuffer(gl.ARRAY_BUFFER, this.vertices);
+    gl.bufferData(gl.ARRAY_BUFFER, d.subarray(0, count * 20), gl.STREAM_DRAW);
+    gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, this.indices);
+    const at = this.where;
+    gl.enableVertexAttribArray(at.position);
+    gl.vertexAttribPointer(at.position, 2, gl.FLOAT, false, 20, 0);
+    gl.enableVertexAttribArray(at.texel);
+    gl.vertexAttribPointer(at.texel, 2, gl.FLOAT, false, 20, 8);
+    gl.enableVertexAttribArray(at.alpha);
+    gl.vertexAttribPointer(at.alpha, 1, gl.FLOAT, false, 20, 16);
+    gl.enable(gl.BLEND);
+    gl.blendFunc(gl.ONE, gl.ONE_MINUS_SRC_ALPHA);
+    gl.activeTexture(gl.TEXTURE0);
+    // One draw call per run of quads on the same page.
+    for (let first = 0; first < count;) {
+      const page = q[first * QUAD];
+      let end = first + 1;
+      while (end < count && q[end * QUAD] === page) ++end;
+      gl.bindTexture(gl.TEXTURE_2D, this.pages[page].texture);
+      gl.drawElements(gl.TRIANGLES, (end - first) * 6, gl.UNSIGNED_SHORT, first * 12);
+      first = end;
+    }
+  }
+}
+
+// Without GL: each page is a canvas, each quad one drawImage under its transform.
+class CanvasRenderer {
+  constructor(canvas) {
+    this.canvas = canvas;
+    this.kind = "canvas";
+    this.ctx = canvas.getContext("2d", { alpha: false });
+    this.pages = [];
+    this.maxPage = 2048;
+  }
+
+  makePage(page, width, height) {
+    const c = document.createElement("canvas");
+    c.width = width;
+    c.height = height;
+    this.pages[page] = c;
+  }
+
+  putTexels(page, x, y, width, height, rgba) {
+    // Canvas pixels are straight alpha: undo the premultiplication.
+    const img = new ImageData(width, height);
+    const out = img.data;
+    for (let i = 0; i < out.length; i += 4) {
+      const a = rgba[i + 3];
+      if (a === 0) continue;
+      const k = a === 255 ? 1 : 255 / a;
+      out[i] = rgba[i] * k; out[i + 1] = rgba[i + 1] * k; out[i + 2] = rgba[i + 2] * k; out[i + 3] = a;
+    }
+    this.pages[page].getContext("2d").putImageData(img, x, y);
+  }
+
+  draw(q, count, stage) {
+    const g = this.ctx;
+    g.setTransform(1, 0, 0, 1, 0, 0);
+    g.globalAlpha = 1;
+    g.fillStyle = "rgb(24,18,14)";
+    g.fillRect(0, 0, this.canvas.width, this.canvas.height);
+    g.fillStyle = "#000";
+    g.fillRect(stage.x, stage.y, stage.w, stage.h);
+    g.save();
+    g.beginPath();
+    g.rect(stage.x, stage.y, stage.w, stage.h);
+    g.clip();
+    g.imageSmoothingEnabled = true;
+    g.imageSmoothingQuality = "high";
+    const sx = stage.w / 800, sy = stage.h / 480;
+    for (let i = 0; i < count; ++i) {
+      const o = i * QUAD;
+      g.globalAlpha = q[o + 1];
+      g.setTransform(sx * q[o + 2], sy * q[o + 3], sx * q[o + 4], sy * q[o + 5], stage.x + sx * q[o + 6],
+                     stage.y + sy * q[o + 7]);
+      g.drawImage(this.pages[q[o]], q[o + 12], q[o + 13], q[o + 14], q[o + 15], q[o + 8], q[o + 9], q[o + 10],
+                  q[o + 11]);
+    }
+    g.restore();
+  }
+}
+
+// The best renderer the page can have; `prefer` ("webgl2", "webgl", "canvas") is for tests.
+function createRenderer(canvas, prefer) {
+  const kinds = { webgl2: ["webgl2", "webgl"], webgl: ["webgl"], canvas: [] }[prefer] || ["webgl2", "webgl"];
+  return GlRenderer.create(canvas, kinds) || new CanvasRenderer(canvas);
+}
+
+// The house ads' canvas over the game: what the shared ad painter draws, in device pixels.
+class AdCanvas {
+  constructor(canvas) {
+    this.canvas = canvas;
+    this.g = canvas.getContext("2d");
+    this.font = getComputedStyle(document.body).fontFamily;
+  }
+  static colour(rgba) {
+    return `rgba(${rgba >>> 24},${(rgba >>> 16) & 255},${(rgba >>> 8) & 255},${(rgba & 255) / 255})`;
+  }
+  resize(w, h) {
+    if (this.canvas.width !== w || this.canvas.height !== h) { this.canvas.width = w; this.canvas.height = h; }
+  }
+  clear() { this.g.clearRect(0, 0, this.canvas.width, this.canvas.height); }
+  rect(x, y, w, h, rgba) {
+    this.g.fillStyle = AdCanvas.colour(rgba);
+    this.g.fillRect(x, y, w, h);
+  }
+  triangles(corners, rgba) {
+    const g = this.g;
+    g.fillStyle = AdCanvas.colour(rgba);
+    g.beginPath();
+    for (let i = 0; i < corners.length; i += 6) {
+      g.moveTo(corners[i], corners[i + 1]);
+      g.lineTo(corners[i + 2], corners[i + 3]);
+      g.lineTo(corners[i + 4], corners[i + 5]);
+      g.closePath();
+    }
+    g.fill();
+  }
+  setFont(px) { this.g.font = `bold ${px}px ${this.font}`; }
+  measure(text, px) {
+    this.setFont(px);
+    return Math.ceil(this.g.measureText(text).width);
+  }
+  text(text, px, rgba, cx, cy) {
+    const g = this.g;
+    this.setFont(px);
+    g.fillStyle = AdCanvas.colour(rgba);
+    g.textAlign = "center";
+    g.textBaseline = "middle";
+    g.fillText(text, cx, cy);
+  }
+}

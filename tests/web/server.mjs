@@ -1,0 +1,36 @@
+// A static server for the browser test on 127.0.0.1: the build folder as it would be
+// hosted, with a switch that makes chosen paths answer 404 (a missing package) and a count
+// of the bytes each path sent.
+import http from "node:http";
+import fs from "node:fs";
+import path from "node:path";
+
+const TYPES = {
+  ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm",
+  ".webmanifest": "application/manifest+json", ".png": "image/png", ".svg": "image/svg+xml",
+  ".tdm": "application/octet-stream",
+};
+
+export async function startServer(root) {
+  const state = { missing: new Set(), sent: new Map(), offline: false };
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, "http://x");
+    let rel = decodeURIComponent(url.pathname).replace(/^\/+/, "");
+    if (rel === "" || rel.endsWith("/")) rel += "index.html";
+    const file = path.resolve(root, rel);
+    if (state.offline) return req.socket.destroy();
+    if (!file.startsWith(path.resolve(root) + path.sep) || state.missing.has(rel) || !fs.existsSync(file) ||
+        !fs.statSync(file).isFile()) {
+      res.writeHead(404, { "Content-Type": "text/plain" });
+      return res.end("not found");
+    }
+    const body = fs.readFileSync(file);
+    state.sent.set(rel, (state.sent.get(rel) || 0) + body.length);
+    res.writeHead(200, { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
+                         "Content-Length": body.length, "Cache-Control": "no-cache" });
+    res.end(body);
+  });
+  await new Promise((ok) => server.listen(0, "127.0.0.1", ok));
+  const { port } = server.address();
+  return { url: `http://127.0.0.1:${port}/`, state, close: () => new Promise((ok) => server.close(ok)) };
+}
