@@ -14,6 +14,7 @@ const char* usage() {
            "  --seed N           seed of the random source (default 1)\n"
            "  --scale S          screenshot scale (default 1)\n"
            "  --time             start each output line with the virtual time in ms\n"
+           "  --events           headless: print each of the app's own events as it is sent\n"
            "  --fail-open        headless: every address fails to open (for tests)\n"
            "  --fail-interstitial N  headless: the Nth interstitial request fails (for tests)\n"
            "  --grown-up-check on|off  the check before links, overriding the build's setting\n"
@@ -41,6 +42,7 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         };
         if (a == "--headless") o.headless = true;
         else if (a == "--time") o.timestamps = true;
+        else if (a == "--events") o.events = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--version") o.version = true;
         else if (a == "--fail-open") o.failOpen = true;

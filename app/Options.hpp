@@ -13,6 +13,7 @@ struct Options {
     std::uint64_t seed = 1;
     double scale = 1;
     bool timestamps = false;
+    bool events = false;  // headless: print the app's own events
     std::optional<std::string> record;  // desktop: write the session's input as a script
     std::optional<std::string> trace;   // desktop: write the debug trace to a file
     bool help = false, version = false;

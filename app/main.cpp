@@ -67,7 +67,7 @@ int runHeadless(const app::Options& o, const std::string& packages) {
     rt::Runtime rt(platform, {packages, o.seed});
     runtime = &rt;
     if (!backend::startApp(rt, {registerAll, kShellPackage}, std::cerr)) return 1;
-    headless::Player player(rt, platform, {o.scale, o.timestamps, platform.grownUpCheck()});
+    headless::Player player(rt, platform, {o.scale, o.timestamps, platform.grownUpCheck(), o.events});
     int status = 0;
     if (o.script) {
         std::ifstream in(*o.script);

@@ -105,6 +105,7 @@ void Runtime::installApp(const std::string& packageName, const std::vector<std::
 }
 
 void Runtime::advanceTo(Time t) {
+    if (background_) return;
     while (!quit_) {
         Clock::Due due = clock_.next(mixer_.nextEnd());
         if (due.at > t) break;
@@ -132,7 +133,7 @@ void Runtime::advanceTo(Time t) {
 }
 
 void Runtime::advanceFrames(int n) {
-    for (int i = 0; i < n && !quit_; ++i) advanceTo(clock_.nextFrame());
+    for (int i = 0; i < n && !quit_ && !background_; ++i) advanceTo(clock_.nextFrame());
 }
 
 void Runtime::advanceTimelines(DisplayObject& o) {
@@ -172,6 +173,18 @@ void Runtime::pointerLeave() { guard([&] { pointer_.leave(); }); }
 
 void Runtime::keyDown(unsigned keyCode) {
     guard([&] { app_->dispatchEvent(KeyboardEvent(events::KEY_DOWN, keyCode)); });
+}
+
+void Runtime::enterBackground() {
+    if (background_) return;
+    background_ = true;
+    guard([&] { app_->dispatchEvent(Event(events::DEACTIVATE)); });
+}
+
+void Runtime::enterForeground() {
+    if (!background_) return;
+    background_ = false;
+    guard([&] { app_->dispatchEvent(Event(events::ACTIVATE)); });
 }
 
 DrawList Runtime::drawList() {

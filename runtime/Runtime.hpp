@@ -78,6 +78,13 @@ public:
     void pointerLeave();
     void keyDown(unsigned keyCode);
 
+    // The app leaves the screen and comes back: "deactivate" and then "activate" reach the
+    // application. Its time stands still in between: advanceTo() and advanceFrames() do
+    // nothing, so no frame, timer or sound moves on while nobody sees or hears the app.
+    void enterBackground();
+    void enterForeground();
+    bool inBackground() const { return background_; }
+
     bool quitRequested() const { return quit_; }
     void requestQuit();
 
@@ -104,7 +111,7 @@ private:
     FrameListeners frameListeners_;
     std::unique_ptr<NativeApplication> app_;
     Random random_;
-    bool quit_ = false;
+    bool quit_ = false, background_ = false;
     std::shared_ptr<LoaderInfo> appInfo_;
     Runtime* previous_;
 };

@@ -45,6 +45,31 @@ bool matchesFirst(const DisplayObject& o, const std::string& seg) {
     return false;
 }
 
+// A child in a path after the first segment: its instance name, else @N for its index, else
+// the class or symbol name of a clip (the first child that has it).
+std::shared_ptr<DisplayObject> childBySegment(const DisplayObjectContainer& parent, const std::string& seg) {
+    if (seg.size() > 1 && seg[0] == '@' && seg.find_first_not_of("0123456789", 1) == std::string::npos) {
+        if (seg.size() > 10) return nullptr;  // more children than that never exist
+        std::size_t index = std::stoul(seg.substr(1));
+        return index < parent.children().size() ? parent.children()[index] : nullptr;
+    }
+    if (auto named = parent.getChildByName(seg)) return named;
+    for (const auto& c : parent.children())
+        if (matchesFirst(*c, seg)) return c;
+    return nullptr;
+}
+
+// The segment that childBySegment() turns back into `child`, by name where one reaches it.
+std::string childSegment(const DisplayObjectContainer& parent, const DisplayObject& child) {
+    std::vector<std::string> names{child.name()};
+    if (auto* clip = dynamic_cast<const MovieClip*>(&child); clip && clip->symbol())
+        names = {child.name(), clip->symbol()->className, clip->symbol()->name};
+    for (const std::string& n : names)
+        if (!n.empty() && n[0] != '@' && n.find('.') == std::string::npos && childBySegment(parent, n).get() == &child)
+            return n;
+    return "@" + std::to_string(parent.getChildIndex(child));
+}
+
 rt::Point centre(const DisplayObject& o) {
     rt::Rect b = o.getBounds(nullptr);
     return {b.x + b.width / 2, b.y + b.height / 2};
@@ -71,7 +96,13 @@ rt::Time parseDuration(const std::string& text) {
 }
 
 Player::Player(rt::Runtime& runtime, rt::LinePlatform& platform, PlayerOptions options)
-    : runtime_(runtime), platform_(platform), options_(options) {}
+    : runtime_(runtime), platform_(platform), options_(options) {
+    if (options_.events) rt::EventDispatcher::setObserver([this](const rt::Event& e) { observe(e); });
+}
+
+Player::~Player() {
+    if (options_.events) rt::EventDispatcher::setObserver(nullptr);
+}
 
 std::span<const Player::Command> Player::commands() {
     static const Command table[] = {
@@ -90,6 +121,9 @@ std::span<const Player::Command> Player::commands() {
         {"show", 1, &Player::show},
         {"screenshot", 1, &Player::screenshot},
         {"check", 1, &Player::check},
+        {"tree", 1, &Player::tree},
+        {"background", 0, &Player::background},
+        {"foreground", 0, &Player::foreground},
     };
     return table;
 }
@@ -141,11 +175,30 @@ std::shared_ptr<DisplayObject> Player::find(const std::string& path) const {
         if (auto* c = dynamic_cast<DisplayObjectContainer*>(o.get()))
             for (auto it = c->children().rbegin(); it != c->children().rend(); ++it) queue.push_back(*it);
     }
+    if (!found && segs[0] == "stage") found = runtime_.stage().shared();
     for (std::size_t i = 1; found && i < segs.size(); ++i) {
         auto* c = dynamic_cast<DisplayObjectContainer*>(found.get());
-        found = c ? c->getChildByName(segs[i]) : nullptr;
+        found = c ? childBySegment(*c, segs[i]) : nullptr;
     }
     return found;
+}
+
+std::string Player::pathTo(const DisplayObject& o) const {
+    if (&o == &runtime_.stage()) return "stage";
+    std::string below;  // the segments from the anchor's child down to `o`
+    for (const DisplayObject* anchor = &o; anchor && anchor != &runtime_.stage(); anchor = anchor->parent()) {
+        std::vector<std::string> names{anchor->name()};
+        if (auto* clip = dynamic_cast<const MovieClip*>(anchor); clip && clip->symbol())
+            names = {clip->symbol()->className, clip->symbol()->name, anchor->name()};
+        for (const std::string& name : names) {
+            if (name.empty() || name.find('.') != std::string::npos) continue;
+            std::string path = name + below;
+            if (find(path).get() == &o) return path;
+        }
+        if (!anchor->parent()) return "-";  // off the stage: no path reaches it
+        below = "." + childSegment(*anchor->parent(), *anchor) + below;
+    }
+    return "stage" + below;
 }
 
 std::shared_ptr<DisplayObject> Player::require(const std::string& path) const {
@@ -163,11 +216,29 @@ std::string Player::stateLine(const std::string& path, DisplayObject& o) const {
     using rt::formatNumber;
     auto* clip = dynamic_cast<MovieClip*>(&o);
     std::string label = clip ? clip->currentLabel() : "";
+    std::string depth = o.parent() ? std::to_string(o.parent()->getChildIndex(o)) : "-";
     std::ostringstream s;
     s << "state " << path << " visible=" << (o.visible() ? 1 : 0) << " alpha=" << formatNumber(o.alpha())
       << " x=" << formatNumber(o.x()) << " y=" << formatNumber(o.y()) << " frame=" << (clip ? clip->currentFrame() : 1)
-      << " label=" << (label.empty() ? "-" : label) << " onstage=" << (o.stage() ? 1 : 0);
+      << " label=" << (label.empty() ? "-" : label) << " onstage=" << (o.stage() ? 1 : 0) << " depth=" << depth
+      << " sx=" << formatNumber(o.scaleX()) << " sy=" << formatNumber(o.scaleY()) << " r=" << formatNumber(o.rotation());
     return s.str();
+}
+
+void Player::treeLines(const std::string& path, DisplayObject& o) {
+    platform_.emitLine(stateLine(path, o));
+    if (auto* c = dynamic_cast<DisplayObjectContainer*>(&o)) {
+        std::vector<std::shared_ptr<DisplayObject>> kids = c->children();
+        for (auto& kid : kids) treeLines(path + "." + childSegment(*c, *kid), *kid);
+    }
+}
+
+// The app's own events: every type the runtime does not send, and "complete" on a display
+// object, which the runtime only ever sends to load information.
+void Player::observe(const rt::Event& e) {
+    auto* target = dynamic_cast<DisplayObject*>(e.target());
+    if (rt::events::isRuntimeType(e.type()) && !(e.type() == rt::events::COMPLETE && target)) return;
+    platform_.emitLine("event " + e.type() + " " + (target ? pathTo(*target) : "-"));
 }
 
 // --- the commands ---
@@ -231,6 +302,18 @@ void Player::key(Args a) {
 }
 
 void Player::show(Args a) { platform_.emitLine(stateLine(a[0], *require(a[0]))); }
+
+void Player::tree(Args a) { treeLines(a[0], *require(a[0])); }
+
+void Player::background(Args) {
+    if (runtime_.inBackground()) throw ScriptError("the app is in the background already");
+    runtime_.enterBackground();
+}
+
+void Player::foreground(Args) {
+    if (!runtime_.inBackground()) throw ScriptError("the app is not in the background");
+    runtime_.enterForeground();
+}
 
 void Player::screenshot(Args a) {
     rt::Raster frame;

@@ -25,11 +25,15 @@ struct PlayerOptions {
     // The platform's grown-up check, when it is on: while it is up, pointer input and keys
     // go to it instead of the game.
     backend::GrownUpCheck* check = nullptr;
+    bool events = false;      // an "event <type> <target>" line for each of the app's own events
 };
 
 class Player {
 public:
     Player(rt::Runtime& runtime, rt::LinePlatform& platform, PlayerOptions options);
+    ~Player();
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
 
     // Runs the script to its end (or until the app quits). Returns the exit status: 0, or 2
     // for a script error, which is reported on `err` with its line number.
@@ -38,8 +42,12 @@ public:
     void command(const std::string& line);
 
     // Finds an object of the display tree by a dot-separated path: a class, symbol or
-    // instance name found breadth-first from the stage (topmost first), then child names.
+    // instance name found breadth-first from the stage (topmost first), or "stage" for the
+    // stage itself; then child names, or @N for the child at index N (0 at the bottom).
     std::shared_ptr<rt::DisplayObject> find(const std::string& path) const;
+    // A short path that find() resolves to `o`: from the nearest ancestor that a first
+    // segment reaches, or else from the stage.
+    std::string pathTo(const rt::DisplayObject& o) const;
 
     struct ScriptError : std::runtime_error {
         using std::runtime_error::runtime_error;
@@ -80,10 +88,15 @@ private:
     bool checkUp() const;
     // When a link has just brought the check up, the game sees the pointer leave.
     void afterGameInput();
+    void tree(Args);
+    void background(Args);
+    void foreground(Args);
 
     std::shared_ptr<rt::DisplayObject> require(const std::string& path) const;
     void moveTo(const std::string& path);
     std::string stateLine(const std::string& path, rt::DisplayObject& o) const;
+    void treeLines(const std::string& path, rt::DisplayObject& o);
+    void observe(const rt::Event& event);
 
     rt::Runtime& runtime_;
     rt::LinePlatform& platform_;

@@ -5,6 +5,16 @@
 
 namespace rt {
 
+bool events::isRuntimeType(std::string_view type) {
+    static constexpr const char* all[] = {ADDED, ADDED_TO_STAGE, REMOVED, REMOVED_FROM_STAGE, ENTER_FRAME, COMPLETE,
+                                          INIT, OPEN, PROGRESS, IO_ERROR, SOUND_COMPLETE, TIMER, TIMER_COMPLETE,
+                                          KEY_DOWN, MOUSE_DOWN, MOUSE_UP, CLICK, MOUSE_MOVE, MOUSE_OVER, MOUSE_OUT,
+                                          ROLL_OVER, ROLL_OUT, MOUSE_LEAVE, ACTIVATE, DEACTIVATE};
+    for (const char* t : all)
+        if (type == t) return true;
+    return false;
+}
+
 EventText::EventText(std::string_view className) : text_("[") { text_ += className; }
 
 EventText& EventText::add(std::string_view name, std::string_view text) {

@@ -38,6 +38,12 @@ inline constexpr const char* MOUSE_OUT = "mouseOut";
 inline constexpr const char* ROLL_OVER = "rollOver";
 inline constexpr const char* ROLL_OUT = "rollOut";
 inline constexpr const char* MOUSE_LEAVE = "mouseLeave";
+inline constexpr const char* ACTIVATE = "activate";
+inline constexpr const char* DEACTIVATE = "deactivate";
+
+// Whether the runtime itself sends events of this type (input, frames, timers, loading,
+// sound, the display tree and the app's state); the app's own events are all the others.
+bool isRuntimeType(std::string_view type);
 }  // namespace events
 
 // Builds the text form of an event: "[Name a=1 b="text" c=false]".

@@ -4,7 +4,16 @@
 
 namespace rt {
 
+namespace {
+EventDispatcher::Observer& observer() {
+    static EventDispatcher::Observer o;
+    return o;
+}
+}  // namespace
+
 EventDispatcher::~EventDispatcher() = default;
+
+void EventDispatcher::setObserver(Observer o) { observer() = std::move(o); }
 
 void EventDispatcher::addEventListener(const std::string& type, Handler handler, bool useCapture) {
     if (!handler.alive()) return;
@@ -83,6 +92,7 @@ bool EventDispatcher::dispatchEvent(Event& event) {
     std::vector<std::shared_ptr<EventDispatcher>> path;  // nearest ancestor first
     collectAncestors(path);
     event.target_ = this;
+    if (const Observer& watch = observer()) watch(event);
 
     for (auto it = path.rbegin(); it != path.rend() && !event.stopped_; ++it)
         (*it)->invoke(event, EventPhase::Capturing);

@@ -6,6 +6,7 @@
 // reaches that object (a handler added meanwhile does not run for it, one removed meanwhile
 // still does); the propagation path is fixed when dispatch starts.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,12 @@ public:
     // Dispatches to this object's own listeners only, with no capture or bubble phase: how
     // the runtime broadcasts the frame tick to every listener.
     void dispatchAtTarget(Event& event);
+
+    // Sees each dispatchEvent() as it starts, its target set, before any listener runs (the
+    // frame tick's broadcast is not seen). For tools that watch an app, such as the headless
+    // player; one at a time, like the runtime itself. An empty function removes it.
+    using Observer = std::function<void(const Event& event)>;
+    static void setObserver(Observer observer);
 
 protected:
     // The objects above this one that an event travels through, nearest first.

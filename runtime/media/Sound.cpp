@@ -51,7 +51,7 @@ std::shared_ptr<SoundChannel> Sound::play() {
     Runtime& r = Runtime::require();
     auto ch = std::make_shared<SoundChannel>(library_, sound_, r.clock().now() / kSampleUnits);
     r.mixer().add(ch);
-    r.platform().soundStarted(sound_->name);
+    r.platform().soundStarted(sound_->name, r.mixer().volume());
     return ch;
 }
 

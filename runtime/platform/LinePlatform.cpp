@@ -42,7 +42,9 @@ void LinePlatform::quit() {
 }
 
 void LinePlatform::volumeChanged(double v) { emitLine("volume " + formatNumber(v)); }
-void LinePlatform::soundStarted(const std::string& name) { emitLine("sound " + name); }
+void LinePlatform::soundStarted(const std::string& name, double volume) {
+    emitLine("sound " + name + " " + formatNumber(volume));
+}
 void LinePlatform::log(const std::string& text) { logs_.push_back(text); }
 
 void LinePlatform::initialize(const std::string& adUnitId) { emitLine("ad init " + adUnitId); }

@@ -23,7 +23,7 @@ public:
     void quit() override;
     void setSystemPointerVisible(bool visible) override { pointerVisible_ = visible; }
     void volumeChanged(double v) override;
-    void soundStarted(const std::string& name) override;
+    void soundStarted(const std::string& name, double volume) override;
     void log(const std::string& text) override;
 
     // Opening fails for every address (or only those starting with `prefix`).

@@ -34,7 +34,8 @@ public:
     virtual void setSystemPointerVisible(bool visible) = 0;
     // Notifications for observers (the headless player prints them).
     virtual void volumeChanged(double) {}
-    virtual void soundStarted(const std::string&) {}
+    // A sound starts playing, at the global volume `volume` (0 to 1).
+    virtual void soundStarted(const std::string& /*name*/, double /*volume*/) {}
     // Diagnostics that are not the game's trace (uncaught errors, load failures).
     virtual void log(const std::string& text) = 0;
 };

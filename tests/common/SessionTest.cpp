@@ -139,7 +139,7 @@ TEST(Session, RecordingReplaysHeadlessToTheSameLines) {
         s.finish();
         live = app.platform.lines();
     }
-    ASSERT_THAT(live, testing::Contains("sound SoundtrackSound"));  // the play button was hit
+    ASSERT_THAT(live, testing::Contains("sound SoundtrackSound 1"));  // the play button was hit
     ASSERT_EQ(live.back(), "quit");
 
     rt::LinePlatform platform;

@@ -7,6 +7,7 @@
 #include "runtime/display/MovieClip.hpp"
 #include "runtime/display/Picture.hpp"
 #include "runtime/events/Events.hpp"
+#include "runtime/loading/Loader.hpp"
 
 using namespace rt;
 using namespace headless;
@@ -16,6 +17,7 @@ namespace {
 struct Echo : Receiver {
     void down(Event& e) { Runtime::require().trace("down " + static_cast<DisplayObject*>(e.currentTarget())->name()); }
     void key(KeyboardEvent& e) { Runtime::require().trace("key " + std::to_string(e.keyCode)); }
+    void any(Event& e) { Runtime::require().trace(e.type()); }
 };
 
 struct PlayerTest : ::testing::Test {
@@ -84,9 +86,9 @@ TEST_F(PlayerTest, CommandsDriveThePointerKeysAndClock) {
               0);
     EXPECT_EQ(platform.lines(), (std::vector<std::string>{
                                     "trace down button",
-                                    "state panel.button visible=1 alpha=1 x=20 y=0 frame=1 label=- onstage=1",
+                                    "state panel.button visible=1 alpha=1 x=20 y=0 frame=1 label=- onstage=1 depth=0 sx=1 sy=1 r=0",
                                     "trace key 16777234", "trace key 16777238", "trace key 81",
-                                    "state Panel visible=1 alpha=1 x=100 y=50 frame=3 label=two onstage=1"}));
+                                    "state Panel visible=1 alpha=1 x=100 y=50 frame=3 label=two onstage=1 depth=0 sx=1 sy=1 r=0"}));
     EXPECT_EQ(runtime.pointer().position(), (Point{140, 70}));
     EXPECT_EQ(runtime.clock().now(), fromMs(250) + kFrameUnits);  // the first tick is at time 0
 }
@@ -104,11 +106,81 @@ TEST_F(PlayerTest, EveryErrorStopsTheRunWithStatusTwoNamingTheLine) {
                    Case{"down now\n", "down takes 0 arguments"}, Case{"click nowhere\n", "nothing found at nowhere"},
                    Case{"drag panel.button nowhere\n", "nothing found at nowhere"},
                    Case{"show\n", "show takes 1 argument"}, Case{"key tab\n", "bad key: tab"},
-                   Case{"screenshot /nonexistent-dir/x.png\n", "cannot write"}}) {
+                   Case{"screenshot /nonexistent-dir/x.png\n", "cannot write"},
+                   Case{"tree\n", "tree takes 1 argument"}, Case{"tree panel.@1\n", "nothing found at panel.@1"},
+                   Case{"show panel.@99999999999\n", "nothing found"},
+                   Case{"foreground\n", "the app is not in the background"},
+                   Case{"background\nbackground\n", "script line 2: the app is in the background already"}}) {
         std::string err;
         EXPECT_EQ(run(c.script, &err), 2) << c.script;
         EXPECT_NE(err.find(c.message), std::string::npos) << c.script << " gave: " << err;
     }
+}
+
+// Every line of a tree is the line that show prints for its path: unnamed children and
+// children whose name an earlier sibling holds are reached by their index.
+TEST_F(PlayerTest, TreeShowsTheSubtreeInDepthOrderWithPathsThatShowAccepts) {
+    auto turned = make<Sprite>();
+    turned->setScaleX(0.4);
+    turned->setScaleY(0.5);
+    turned->setRotation(115);
+    panel->addChild(turned);
+    auto twin = make<Sprite>();
+    twin->setName("button");
+    panel->addChild(twin);
+
+    ASSERT_EQ(run("tree panel\n"), 0);
+    std::vector<std::string> tree = platform.lines();
+    EXPECT_EQ(tree, (std::vector<std::string>{
+                        "state panel visible=1 alpha=1 x=100 y=50 frame=3 label=two onstage=1 depth=0 sx=1 sy=1 r=0",
+                        "state panel.button visible=1 alpha=1 x=20 y=0 frame=1 label=- onstage=1 depth=0 sx=1 sy=1 r=0",
+                        "state panel.button.@0 visible=1 alpha=1 x=0 y=0 frame=1 label=- onstage=1 depth=0 sx=1 sy=1 r=0",
+                        "state panel.@1 visible=1 alpha=1 x=0 y=0 frame=1 label=- onstage=1 depth=1 sx=0.4 sy=0.5 r=115",
+                        "state panel.@2 visible=1 alpha=1 x=0 y=0 frame=1 label=- onstage=1 depth=2 sx=1 sy=1 r=0"}));
+    for (const std::string& line : tree) {
+        std::string path = line.substr(6, line.find(' ', 6) - 6);
+        platform.clearLines();
+        ASSERT_EQ(run("show " + path + "\n"), 0) << path;
+        EXPECT_EQ(platform.lines(), std::vector<std::string>{line});
+    }
+    // Bringing a child to the front changes its depth and its siblings'.
+    panel->setChildIndex(*turned, 0);
+    platform.clearLines();
+    ASSERT_EQ(run("show panel.@0\nshow panel.button\n"), 0);
+    EXPECT_NE(platform.lines()[0].find(" depth=0 sx=0.4 sy=0.5 r=115"), std::string::npos);
+    EXPECT_NE(platform.lines()[1].find(" depth=1 "), std::string::npos);
+}
+
+TEST_F(PlayerTest, EventsShowTheAppsOwnEventsWithAPathBackToTheirTarget) {
+    auto loose = make<Sprite>();
+    loose->setName("loose");
+    auto info = std::make_shared<LoaderInfo>("", "");
+    {
+        Player watcher{runtime, platform, {.events = true}};
+        runtime.stage().dispatchEvent(Event("roll_out", true));
+        player.find("button")->dispatchEvent(Event("cursorHide"));
+        player.find("button.@0")->dispatchEvent(Event("completedEvent", true));
+        panel->dispatchEvent(Event(events::COMPLETE));  // a screen's completion is the app's
+        info->dispatchEvent(Event(events::COMPLETE));   // a load's is the runtime's
+        loose->dispatchEvent(Event("gameLoaded"));
+        ASSERT_EQ(run("press panel.button\nframes 1\n"), 0);  // input and ticks are the runtime's
+        EXPECT_EQ(platform.lines(), (std::vector<std::string>{"event roll_out stage", "event cursorHide button",
+                                                              "event completedEvent button.@0", "event complete PanelClass",
+                                                              "event gameLoaded -", "trace down button"}));
+        EXPECT_EQ(player.find("PanelClass"), panel);
+        EXPECT_EQ(player.find("button.@0")->parent()->name(), "button");
+    }
+    platform.clearLines();
+    panel->dispatchEvent(Event("cursorShow"));  // the watcher has gone, and its observer with it
+    EXPECT_TRUE(platform.lines().empty());
+}
+
+TEST_F(PlayerTest, InTheBackgroundTheAppHearsItAndItsTimeStandsStill) {
+    runtime.application().addEventListener(events::DEACTIVATE, Handler(&echo, &Echo::any));
+    runtime.application().addEventListener(events::ACTIVATE, Handler(&echo, &Echo::any));
+    ASSERT_EQ(run("frames 1\nbackground\nwait 5s\nframes 3\nforeground\nframes 1\n"), 0);
+    EXPECT_EQ(platform.lines(), (std::vector<std::string>{"trace deactivate", "trace activate"}));
+    EXPECT_EQ(runtime.clock().now(), kFrameUnits);
 }
 
 TEST(Durations, Units) {

@@ -69,7 +69,7 @@ TEST_F(SoundTest, CompleteArrivesAtTheExactEndAndARestartHasNoGap) {
     EXPECT_EQ(out[2 * (s0 + 1000) + 1], -1);
     EXPECT_EQ(out[2 * (s0 + 2000)], 0);
     EXPECT_EQ(mixer.activeChannels(), 0u);
-    EXPECT_EQ(world.lines(), (std::vector<std::string>{"sound Tone", "sound Tone"}));
+    EXPECT_EQ(world.lines(), (std::vector<std::string>{"sound Tone 1", "sound Tone 1"}));
 }
 
 TEST_F(SoundTest, VolumeZeroGivesAllZeroOutputAndIsReported) {

@@ -34,7 +34,7 @@ TEST(Frame, PlayButtonWorksOnlyOnFrameNinetyAndSendsOneCompletedEvent) {
     EXPECT_EQ(w.layers(), (Strings{"CoverView", "SoundButtonView", "LogoView", "CursorView"}));
     EXPECT_EQ(w.frame->soundButton->currentFrameLabel(), "unmute");
     Strings lines = w.platform.lines();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "sound SoundtrackSound"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "sound SoundtrackSound 1"), 1);
 }
 
 TEST(Frame, PlayThroughsMakeNewScreensAndKeepTheLongLivedObjects) {
