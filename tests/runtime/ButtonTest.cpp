@@ -73,7 +73,7 @@ TEST(SimpleButtonTest, GoingDownPlaysTheDownLooksSoundsOnly) {
     world.stage().addChild(button);
     auto clicks = [&] {
         int n = 0;
-        for (auto& line : world.lines()) n += line == "sound Click";
+        for (auto& line : world.lines()) n += line == "sound Click 1";
         return n;
     };
     world.runtime.pointerMove(10, 10);

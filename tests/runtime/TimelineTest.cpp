@@ -108,7 +108,7 @@ TEST_F(TimelineTest, MarkedClipsStopOnceAndReplayWhenShownAndAreHeardOnlyInView)
     l = lib.done();
     auto sounds = [&] {
         int n = 0;
-        for (auto& line : world.lines()) n += line == "sound Pop";
+        for (auto& line : world.lines()) n += line == "sound Pop 1";
         return n;
     };
 
