@@ -43,6 +43,10 @@ TEST(SimpleButtonTest, LooksFollowThePointerAndTheHitLookIsTheArea) {
     EXPECT_EQ(shownX(), 1);
     world.runtime.pointerDown();
     EXPECT_EQ(shownX(), 2);
+    world.runtime.pointerMove(300, 300);  // still pressed, off the button and back on
+    EXPECT_EQ(shownX(), 0);
+    world.runtime.pointerMove(80, 80);
+    EXPECT_EQ(shownX(), 2);
     world.runtime.pointerUp();
     EXPECT_EQ(shownX(), 1);
     world.runtime.pointerMove(300, 300);

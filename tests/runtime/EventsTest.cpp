@@ -46,6 +46,27 @@ TEST_F(EventsTest, RegisteringTwiceLeavesOneRegistration) {
     EXPECT_EQ(log.seen.back(), "a:y");
 }
 
+// Capture and bubbling registrations of one handler are two: each is added, and removed,
+// on its own.
+TEST_F(EventsTest, OneHandlerForCaptureAndForBubblingIsTwoRegistrations) {
+    struct Phases : Receiver {
+        std::vector<int> seen;
+        void on(Event& e) { seen.push_back(int(e.eventPhase())); }
+    } phases;
+    auto parent = make<Sprite>(), child = make<Sprite>();
+    world.stage().addChild(parent);
+    parent->addChild(child);
+    parent->addEventListener("x", Handler(&phases, &Phases::on), true);
+    parent->addEventListener("x", Handler(&phases, &Phases::on));
+    child->dispatchEvent(Event("x", true));
+    EXPECT_EQ(phases.seen, (std::vector<int>{1, 3}));
+    parent->removeEventListener("x", Handler(&phases, &Phases::on));
+    child->dispatchEvent(Event("x", true));
+    EXPECT_EQ(phases.seen, (std::vector<int>{1, 3, 1})) << "the capture registration stays";
+    parent->removeEventListener("x", Handler(&phases, &Phases::on), true);
+    EXPECT_FALSE(parent->hasEventListener("x"));
+}
+
 TEST_F(EventsTest, RemovingAnAbsentHandlerDoesNothing) {
     EventDispatcher d;
     Log log;
@@ -172,6 +193,59 @@ TEST_F(EventsTest, RedispatchingClonesAndStopPropagationStops) {
     EXPECT_EQ(keep.seen[0], &e);
     EXPECT_NE(keep.seen[1], &e);
     EXPECT_TRUE(log.seen.empty());
+}
+
+// stopPropagation lets the other listeners of the object where it is called run and ends the
+// path there; stopImmediatePropagation ends it at once. Listeners: c1 and c2 capture on the
+// parent, t1 and t2 on the target, b on the parent as the event bubbles.
+TEST_F(EventsTest, StoppingEndsThePathAfterTheCurrentObjectOrAtOnce) {
+    struct Stopper : Receiver {
+        std::string at;
+        bool immediate = false;
+        std::vector<std::string> seen;
+        void note(const char* who, Event& e) {
+            seen.push_back(who);
+            if (at != who) return;
+            if (immediate)
+                e.stopImmediatePropagation();
+            else
+                e.stopPropagation();
+        }
+        void c1(Event& e) { note("c1", e); }
+        void c2(Event& e) { note("c2", e); }
+        void t1(Event& e) { note("t1", e); }
+        void t2(Event& e) { note("t2", e); }
+        void b(Event& e) { note("b", e); }
+    };
+    struct Case {
+        const char* at;
+        bool immediate;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"", false, {"c1", "c2", "t1", "t2", "b"}},
+        {"c1", false, {"c1", "c2"}},
+        {"c1", true, {"c1"}},
+        {"t1", false, {"c1", "c2", "t1", "t2"}},
+        {"t1", true, {"c1", "c2", "t1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.at) + (c.immediate ? " immediate" : ""));
+        Stopper s;
+        s.at = c.at;
+        s.immediate = c.immediate;
+        auto parent = make<Sprite>(), target = make<Sprite>();
+        world.stage().addChild(parent);
+        parent->addChild(target);
+        parent->addEventListener("e", Handler(&s, &Stopper::c1), true);
+        parent->addEventListener("e", Handler(&s, &Stopper::c2), true);
+        target->addEventListener("e", Handler(&s, &Stopper::t1));
+        target->addEventListener("e", Handler(&s, &Stopper::t2));
+        parent->addEventListener("e", Handler(&s, &Stopper::b));
+        target->dispatchEvent(Event("e", true));
+        EXPECT_EQ(s.seen, c.expected);
+        world.stage().removeChild(*parent);
+    }
 }
 
 TEST(EventText, TextFormQuotesTextsOnly) {

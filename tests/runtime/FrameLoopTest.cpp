@@ -1,6 +1,8 @@
 // The order of a tick, ticks off the stage, and timers on the virtual clock.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "support/Fixture.hpp"
 #include "runtime/time/Timer.hpp"
 
@@ -82,6 +84,29 @@ TEST_F(FrameLoopTest, AnObjectThatStartsListeningDuringATickIsFirstTickedOnTheNe
     EXPECT_EQ(order.seen, (std::vector<std::string>{"first"}));
     world.runtime.advanceFrames(1);
     EXPECT_EQ(order.seen, (std::vector<std::string>{"first", "first", "second"}));
+}
+
+// A tick handler that ends many other listeners, as when a finished screen is dropped with
+// all its items, does not make the tick skip the listeners still to come.
+TEST_F(FrameLoopTest, ListenersEndedDuringATickDoNotMakeItSkipTheOthers) {
+    struct Ticks : Receiver {
+        std::vector<std::shared_ptr<Sprite>> sprites;
+        std::map<EventDispatcher*, int> ticks;
+        void on(Event& e) { ++ticks[e.currentTarget()]; }
+        void dropEarlier(Event& e) {
+            on(e);
+            for (int i = 0; i < 30; ++i) sprites[std::size_t(i)].reset();
+        }
+    } t;
+    for (int i = 0; i < 40; ++i) {
+        t.sprites.push_back(make<Sprite>());
+        t.sprites.back()->addEventListener(events::ENTER_FRAME, i == 30 ? Handler(&t, &Ticks::dropEarlier) : Handler(&t, &Ticks::on));
+    }
+    world.runtime.advanceFrames(1);
+    for (int i = 30; i < 40; ++i) EXPECT_EQ(t.ticks[t.sprites[std::size_t(i)].get()], 1) << "listener " << i;
+    world.runtime.advanceFrames(1);
+    for (int i = 30; i < 40; ++i) EXPECT_EQ(t.ticks[t.sprites[std::size_t(i)].get()], 2) << "listener " << i;
+    EXPECT_EQ(world.runtime.frameListeners().size(), 10u);
 }
 
 struct TimeLog : Receiver {

@@ -108,6 +108,22 @@ TEST_F(PointerTest, ClickNeedsPressAndReleaseOnTheSameObject) {
     EXPECT_EQ(r.seen, (std::vector<std::string>{"mouseDown@front", "mouseUp@front", "click@front"}));
 }
 
+TEST_F(PointerTest, NoClickFromAReleaseWithoutAPressAndNoPressOnceThePointerHasLeft) {
+    Recorder r;
+    r.listen(*front, {events::MOUSE_DOWN, events::MOUSE_UP, events::CLICK});
+    auto& rt = world.runtime;
+    rt.pointerMove(120, 50);
+    rt.pointerDown();
+    rt.pointerUp();
+    rt.pointerUp();  // a second release, with no press between
+    EXPECT_EQ(r.seen, (std::vector<std::string>{"mouseDown@front", "mouseUp@front", "click@front", "mouseUp@front"}));
+    r.seen.clear();
+    rt.pointerLeave();
+    rt.pointerDown();
+    rt.pointerUp();
+    EXPECT_EQ(r.seen, std::vector<std::string>{});
+}
+
 TEST_F(PointerTest, PressOnHiddenOrDisabledReachesNobodyThere) {
     Recorder r;
     r.listen(*front, {events::MOUSE_DOWN});
