@@ -609,6 +609,29 @@ TEST(ScreenKitchenTest, ThePlatesAnswerTheirFirstPressOnly) {
     EXPECT_FALSE(plate->visible());
 }
 
+// Once the roasted turkey is out, the door closes on its first press; later presses, while
+// it closes or once it is shut, neither send it back nor open the oven again.
+TEST(ScreenKitchenTest, TheDoorClosesOnItsFirstPressOnly) {
+    Kitchen k;
+    playThrough(k, "press the door");
+    auto door = k.door();
+    k.release();
+    k.tick(2);
+    const int frame = door->currentFrame();
+    k.clickAt(k.centre(*door));
+    k.tick();
+    EXPECT_EQ(door->currentFrame(), frame + 1) << "a second press does not send it back";
+    k.tick(10);
+    ASSERT_EQ(door->currentFrameLabel(), "end");
+    k.clickAt(k.centre(*door));
+    k.tick(10);
+    EXPECT_EQ(door->currentFrameLabel(), "end");
+    EXPECT_FALSE(door->isPlaying());
+    EXPECT_FALSE(k.ovenTurkey()->visible());
+    EXPECT_EQ(hand(k), handAbove(k, "plates"));
+    EXPECT_THAT(k.heard.take(), IsEmpty());
+}
+
 TEST(ScreenKitchenTest, TheArrowEndsTheScreenOnlyOnAReleaseAfterAPressOnIt) {
     Kitchen k;
     playUpTo(k, "press the arrow");

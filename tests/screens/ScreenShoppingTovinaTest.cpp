@@ -487,6 +487,7 @@ TEST_F(ScreenShoppingTovinaTest, ArrowCompletesOnlyOnceItHasBeenPressed) {
     drag(kWall, at);
     EXPECT_THAT(traces(), ElementsAre("noname")) << "not pressed yet: a release on it does nothing";
     EXPECT_EQ(completions(), 0);
+    EXPECT_EQ(bubbleShows(), 0) << "the ending does not run again";
 
     // Pressed, then released elsewhere: the cursor stays hidden.
     drag(at, kWall);
