@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -24,6 +25,7 @@
 #include "backends/sdl/RendererCanvas.hpp"
 #include "backends/sdl/StageRenderer.hpp"
 #include "backends/sdl/TextPainter.hpp"
+#include "backends/sdl/WindowIcon.hpp"
 #include "runtime/Runtime.hpp"
 #include "runtime/events/Events.hpp"
 
@@ -82,6 +84,9 @@ private:
     void followCheck();
     void interstitialWent();
     void relayout();
+    // Lays the stage out again when the output's size changed without a resize event, as
+    // when fullscreen ends with no window manager to report it.
+    void followOutputSize();
     void toggleFullscreen();
     void minimise();
     void restore();
@@ -121,6 +126,7 @@ private:
     std::optional<bool> cursorShown_;
     bool pressOnClose_ = false;
     bool checkWasUp_ = false;
+    int windowedW_ = 0, windowedH_ = 0;  // the window's size before fullscreen
     SteadyClock::time_point start_, minimisedAt_;
     SteadyClock::duration paused_{};
 };
@@ -160,6 +166,7 @@ bool Desktop::openWindow() {
         return false;
     }
     SDL_SetWindowMinimumSize(window_.get(), backend::kStageWidth / 4, (backend::kStageHeight + backend::kBannerUnits) / 4);
+    setWindowIcon(window_.get());
     // A renderer named by the user (SDL_RENDER_DRIVER) is taken as it is.
     const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     surfaceMode_ = !(chosen && *chosen) && !displayHasGpu(window_.get());
@@ -238,9 +245,24 @@ void Desktop::relayout() {
     dirty_ = true;
 }
 
+void Desktop::followOutputSize() {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
+    if (w != layout_.outputWidth || h != layout_.outputHeight) relayout();
+}
+
 void Desktop::toggleFullscreen() {
     bool full = SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (!full) SDL_GetWindowSize(window_.get(), &windowedW_, &windowedH_);
     SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (full && windowedW_ > 0) {
+        // Without a window manager SDL takes the screen's size for the window's and no
+        // resize event says otherwise: the picture would stay laid out for the screen and
+        // cropped. The size from before is set again, twice: the first call tells SDL the
+        // size, the second (the same size) renews the window's surface and reports it.
+        SDL_SetWindowSize(window_.get(), windowedW_, windowedH_);
+        SDL_SetWindowSize(window_.get(), windowedW_, windowedH_);
+    }
     relayout();
 }
 
@@ -483,6 +505,10 @@ void Desktop::present(const std::optional<std::vector<backend::PixelRect>>& area
 
 int Desktop::run() {
     if (!openFiles()) return 2;
+    // The window's class names the app as its desktop file does, so that docks and task
+    // bars match the two (a class given by the user stays).
+    setenv("SDL_VIDEO_X11_WMCLASS", settings::kAppId, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", settings::kAppId, 0);
     video_ = std::make_unique<SdlVideo>();
     if (!video_->ok) {
         std::cerr << "turkey-dinner: cannot open a window: " << SDL_GetError() << "\n";
@@ -509,6 +535,7 @@ int Desktop::run() {
         SDL_Event e;
         while (!done_ && SDL_PollEvent(&e)) handle(e);
         followCheck();
+        followOutputSize();
         if (done_ || runtime_->quitRequested()) break;
         if (minimised_) {
             if (SDL_WaitEvent(&e)) handle(e);

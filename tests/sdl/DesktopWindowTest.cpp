@@ -11,6 +11,7 @@
 
 #include "support/AppRuntime.hpp"
 #include "XSession.hpp"
+#include "XWindow.hpp"
 #include "backends/headless/Player.hpp"
 #include "backends/headless/Png.hpp"
 #include "backends/headless/SoftwareRenderer.hpp"
@@ -269,6 +270,79 @@ INSTANTIATE_TEST_SUITE_P(
         // 1000x600: stage 906x543 at (47, 57) with the 2x pictures, a 57-pixel strip
         DrawMode{"opengl", "opengl", "dummy", 1000, 600, {47, 57, 906, 543}, 57}),
     [](const testing::TestParamInfo<DrawMode>& info) { return std::string(info.param.name); });
+
+// The window carries the app's icon, and closing it ends the process at once with status 0.
+// How long the exit took goes to the test's log: the machine is shared, so it is not a
+// pass mark.
+TEST_F(DesktopWindow, CarriesTheAppIconAndClosingItEndsTheApp) {
+    std::string window;
+    std::optional<Child> app = startApp({}, 800, 530, window);
+    ASSERT_TRUE(app);
+    std::optional<WindowIcon> icon = windowIcon(display(), window);
+    ASSERT_TRUE(icon) << "the window has no icon";
+    EXPECT_EQ(icon->width, 128);
+    EXPECT_EQ(icon->height, 128);
+    auto at = [&](int x, int y) { return icon->argb[std::size_t(y) * std::size_t(icon->width) + std::size_t(x)]; };
+    EXPECT_EQ(at(0, 0) >> 24, 0u) << "the tile's rounded corner is transparent";
+    std::uint32_t middle = at(64, 64);
+    EXPECT_EQ(middle >> 24, 0xffu);
+    int r = int(middle >> 16 & 0xff), g = int(middle >> 8 & 0xff), b = int(middle & 0xff);
+    EXPECT_TRUE(r > g && g > b) << "not the roast turkey's brown in the middle: " << std::hex << middle;
+
+    xdo("sleep 0.5");
+    auto asked = std::chrono::steady_clock::now();
+    ASSERT_TRUE(askWindowToClose(display(), window));
+    std::optional<int> status = app->waitFor(10);
+    double ms = secondsSince(asked) * 1000;
+    ASSERT_TRUE(status) << "closing the window did not end the app";
+    EXPECT_EQ(*status, 0) << readFile(path("stderr.txt"));
+    std::cout << "window closed: the process ended " << ms << " ms after the close request\n";
+    RecordProperty("exit_after_close_ms", std::to_string(int(ms)));
+}
+
+// Fullscreen and back with no window manager (which is asked for fullscreen and does not
+// answer): back in the window, the letterbox bars are where the window's size puts them,
+// not a crop of a picture laid out for the whole screen.
+TEST_F(DesktopWindow, LeavingFullscreenLaysTheStageOutAgain) {
+    std::string window;
+    std::optional<Child> app = startApp({}, 1000, 530, window);
+    ASSERT_TRUE(app);
+    auto barsAt = [&](const backend::Layout& l, int width, int height, const char* when) {
+        std::string error;
+        std::optional<Shot> shot = screenshot(display(), path(std::string(when) + ".xwd"), error);
+        ASSERT_TRUE(shot) << error;
+        writePngShot(*shot, path(std::string(when) + ".png"));
+        int right = l.stage.x + l.stage.w, stageRows = 0;
+        for (int y = l.banner.h; y < height; y += 5) {
+            for (int x : {0, l.stage.x - 1, right, width - 1})
+                if (x >= 0 && x < width)
+                    ASSERT_TRUE(near(shot->at(x, y), kBars[0], kBars[1], kBars[2], 0))
+                        << when << ": no bar at " << x << "," << y;
+            stageRows += !near(shot->at(l.stage.x + 1, y), kBars[0], kBars[1], kBars[2], 0);
+        }
+        EXPECT_GT(stageRows, (height - l.banner.h) / 5 / 2) << when << ": the stage is not at its place";
+    };
+    auto geometry = [&](int w, int h) {
+        for (int i = 0; i < 60; ++i) {
+            if (xdo("xdotool getwindowgeometry " + window).output.find(std::to_string(w) + "x" + std::to_string(h)) !=
+                std::string::npos)
+                return true;
+            xdo("sleep 0.05");
+        }
+        return false;
+    };
+    barsAt(backend::computeLayout(1000, 530), 1000, 530, "before");
+    xdo("xdotool key F11");
+    xdo("sleep 0.7");
+    xdo("xdotool key F11");
+    ASSERT_TRUE(geometry(1000, 530)) << "fullscreen did not end";
+    xdo("sleep 0.5");
+    barsAt(backend::computeLayout(1000, 530), 1000, 530, "windowed");
+    xdo("xdotool key Menu");
+    std::optional<int> status = app->waitFor(10);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 0) << readFile(path("stderr.txt"));
+}
 
 TEST_F(DesktopWindow, RecordedSessionReplaysHeadlessToTheSameLines) {
     std::string window;
