@@ -15,6 +15,8 @@ const char* usage() {
            "  --scale S          screenshot scale (default 1)\n"
            "  --time             start each output line with the virtual time in ms\n"
            "  --events           headless: print each of the app's own events as it is sent\n"
+           "  --second-module FILE  headless: read the shell's second module from FILE\n"
+           "  --load-steps N     headless: modules arrive in N chunks, one each frame (for tests)\n"
            "  --fail-open        headless: every address fails to open (for tests)\n"
            "  --fail-interstitial N  headless: the Nth interstitial request fails (for tests)\n"
            "  --grown-up-check on|off  the check before links, overriding the build's setting\n"
@@ -65,6 +67,19 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
                 return std::nullopt;
             }
             o.grownUpCheck = *v == "on";
+        }
+        else if (a == "--second-module") {
+            if (!(o.secondModule = value("a file"))) return std::nullopt;
+        } else if (a == "--load-steps") {
+            auto v = value("a number");
+            if (!v) return std::nullopt;
+            char* end = nullptr;
+            long n = std::strtol(v->c_str(), &end, 10);
+            if (v->empty() || *end || n < 1 || n > 10000) {
+                error = "--load-steps needs a number from 1 to 10000, not " + *v;
+                return std::nullopt;
+            }
+            o.loadSteps = int(n);
         }
         else if (a == "--script") {
             if (!(o.script = value("a file"))) return std::nullopt;

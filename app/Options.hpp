@@ -14,6 +14,8 @@ struct Options {
     double scale = 1;
     bool timestamps = false;
     bool events = false;  // headless: print the app's own events
+    std::optional<std::string> secondModule;  // headless: the file the shell's second module is read from
+    int loadSteps = 1;                        // headless: modules arrive in this many frame ticks
     std::optional<std::string> record;  // desktop: write the session's input as a script
     std::optional<std::string> trace;   // desktop: write the debug trace to a file
     bool help = false, version = false;

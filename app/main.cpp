@@ -9,6 +9,7 @@
 #include "backends/common/Backend.hpp"
 #include "backends/common/CheckedPlatform.hpp"
 #include "backends/headless/Player.hpp"
+#include "backends/headless/PlayerPackages.hpp"
 #include "game/registerClasses.hpp"
 #include "runtime/loading/Package.hpp"
 #include "shell/Main.hpp"
@@ -64,7 +65,10 @@ int runHeadless(const app::Options& o, const std::string& packages) {
         o.grownUpCheck.value_or(settings::kGrownUpCheck), o.seed);
     if (o.failOpen) platform.failOpening();
     if (o.failInterstitial) platform.failInterstitial(*o.failInterstitial);
-    rt::Runtime rt(platform, {packages, o.seed});
+    headless::PlayerPackages source(packages);
+    if (o.secondModule) source.substitute(settings::kSecondModule, *o.secondModule);
+    source.arriveInSteps(o.loadSteps, kShellPackage);
+    rt::Runtime rt(platform, {"", o.seed, &source});
     runtime = &rt;
     if (!backend::startApp(rt, {registerAll, kShellPackage}, std::cerr)) return 1;
     headless::Player player(rt, platform, {o.scale, o.timestamps, platform.grownUpCheck(), o.events});
