@@ -269,6 +269,7 @@ TEST_F(KitchenArtTest, ItemsAreCentredOnTheirRegistrationPoint) {
         for (const char* part : {"raw", "cooked", "plate", "turkey", "salad", "oranges", "lemons"})
             if (auto c = item->asContainer(); c && c->getChildByName(part)) c->getChildByName(part)->setVisible(true);
         item->setVisible(true);
+        runtime.advanceFrames(90);  // what answers a showing (stars, confetti) is over by now
         rt::Rect b = shownBounds(*item, item.get());
         ASSERT_FALSE(b.isEmpty());
         EXPECT_LE(std::abs(b.x + b.width / 2), b.width * 0.15) << b.x << " .. " << b.right();

@@ -4,6 +4,8 @@
 // final_screen/ under the build folder).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -43,6 +45,15 @@ struct CompletionProbe : rt::Receiver {
 struct ScreenFinalTovinaTest : ::testing::Test {
     rt::LinePlatform platform;
     rt::Runtime runtime{platform, {TD_PACKAGE_DIR, 1}};
+
+    // What the controls sent out: the lines without the sounds that answer the presses.
+    std::vector<std::string> sent() const {
+        std::vector<std::string> out;
+        for (const std::string& l : platform.lines())
+            if (l.rfind("sound ", 0) != 0) out.push_back(l);
+        return out;
+    }
+    int clicks() const { return int(std::count(platform.lines().begin(), platform.lines().end(), "sound ClickSound")); }
     std::shared_ptr<game::ScreenFinalTovina> screen;
     std::string webAddress;
 
@@ -101,7 +112,7 @@ TEST_F(ScreenFinalTovinaTest, SetsItselfUpOnceWhenFirstAddedToTheStage) {
     runtime.stage().removeChild(*screen);
     runtime.stage().addChild(screen);
     pressAndRelease(centreOf("but1"));
-    EXPECT_EQ(platform.lines(), (std::vector<std::string>{"trace Button Event Web: goto1", webAddress}));
+    EXPECT_EQ(sent(), (std::vector<std::string>{"trace Button Event Web: goto1", webAddress}));
 }
 
 TEST_F(ScreenFinalTovinaTest, EachControlsReleaseSendsItsAction) {
@@ -112,18 +123,20 @@ TEST_F(ScreenFinalTovinaTest, EachControlsReleaseSendsItsAction) {
         const char* control;
         std::vector<std::string> lines;
         std::size_t completions;
+        int clicks;  // the editor buttons click when pressed; the link badges are quiet
     };
     const Case cases[] = {
-        {"moreButton", {"trace Button Event Web: moregames"}, 0},
-        {"but1", {"trace Button Event Web: goto1", webAddress}, 0},
-        {"but2", {"trace Button Event Web: goto2", webAddress}, 0},
-        {"replayButton", {}, 1},
+        {"moreButton", {"trace Button Event Web: moregames"}, 0, 1},
+        {"but1", {"trace Button Event Web: goto1", webAddress}, 0, 0},
+        {"but2", {"trace Button Event Web: goto2", webAddress}, 0, 0},
+        {"replayButton", {}, 1, 1},
     };
     for (const Case& c : cases) {
         platform.clearLines();
         onScreen.seen.clear();
         pressAndRelease(centreOf(c.control));
-        EXPECT_EQ(platform.lines(), c.lines) << c.control;
+        EXPECT_EQ(sent(), c.lines) << c.control;
+        EXPECT_EQ(clicks(), c.clicks) << c.control;
         EXPECT_EQ(onScreen.seen.size(), c.completions) << c.control;
         EXPECT_TRUE(screen->stage()) << c.control << " took the screen off the stage by itself";
     }
@@ -139,7 +152,7 @@ TEST_F(ScreenFinalTovinaTest, AReleaseOverThePictureInsideABadgeCountsAsTheBadge
         ASSERT_EQ(runtime.pointer().targetAt(p).get(), icon.get()) << "the release would not land on the icon";
         platform.clearLines();
         pressAndRelease(p);
-        EXPECT_EQ(platform.lines(), (std::vector<std::string>{std::string("trace Button Event Web: ") + action,
+        EXPECT_EQ(sent(), (std::vector<std::string>{std::string("trace Button Event Web: ") + action,
                                                               webAddress}))
             << badge;
     }
@@ -163,7 +176,7 @@ TEST_F(ScreenFinalTovinaTest, ReplayGoesByTheReleaseNotByAClick) {
     runtime.pointerMove(560, 450);
     runtime.pointerUp();
     EXPECT_TRUE(onScreen.seen.empty());
-    EXPECT_TRUE(platform.lines().empty());
+    EXPECT_TRUE(sent().empty());
 }
 
 TEST_F(ScreenFinalTovinaTest, ReleasingABadgeTwiceSendsItsActionTwice) {
@@ -171,7 +184,7 @@ TEST_F(ScreenFinalTovinaTest, ReleasingABadgeTwiceSendsItsActionTwice) {
     pressAndRelease(centreOf("but1"));
     pressAndRelease(centreOf("but1"));
     const std::string goto1 = "trace Button Event Web: goto1";
-    EXPECT_EQ(platform.lines(), (std::vector<std::string>{goto1, webAddress, goto1, webAddress}));
+    EXPECT_EQ(sent(), (std::vector<std::string>{goto1, webAddress, goto1, webAddress}));
     EXPECT_TRUE(screen->stage());
 }
 
@@ -216,10 +229,11 @@ TEST_F(ScreenFinalTovinaTest, RemovedInsideItsCompletionItTakesNoMoreInput) {
     pressAndRelease(replay);
     EXPECT_EQ(frame.completions, 1);
     EXPECT_FALSE(screen->stage());
+    platform.clearLines();
     pressAndRelease(replay);
     pressAndRelease(but1);
     EXPECT_EQ(frame.completions, 1);
-    EXPECT_TRUE(platform.lines().empty());
+    EXPECT_TRUE(platform.lines().empty()) << "not even a click";
 }
 
 // Every control is big enough for a finger, on the stage, off its bottom edge and clear of
