@@ -53,7 +53,10 @@ struct ScreenFinalTovinaTest : ::testing::Test {
             if (l.rfind("sound ", 0) != 0) out.push_back(l);
         return out;
     }
-    int clicks() const { return int(std::count(platform.lines().begin(), platform.lines().end(), "sound ClickSound")); }
+    int clicks() const {
+        return int(std::count_if(platform.lines().begin(), platform.lines().end(),
+                                 [](const std::string& l) { return l.rfind("sound ClickSound ", 0) == 0; }));
+    }
     std::shared_ptr<game::ScreenFinalTovina> screen;
     std::string webAddress;
 
