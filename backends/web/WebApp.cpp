@@ -47,6 +47,8 @@ void WebApp::start() {
 rt::Time WebApp::appTime(double nowMs) const { return rt::fromMs(std::max(0.0, nowMs - startMs_ - pausedMs_)); }
 
 int WebApp::frame(double nowMs) {
+    // The app's time starts with the app, once its package is in.
+    if (!runtime_.appLoaderInfo()) return -1;
     if (startMs_ < 0) startMs_ = nowMs;
     if (hidden_ || runtime_.quitRequested()) return -1;
     backend::LocalAds& ads = platform_.localAds();

@@ -1,6 +1,7 @@
 // A static server for the browser test on 127.0.0.1: the build folder as it would be
-// hosted, with a switch that makes chosen paths answer 404 (a missing package) and a count
-// of the bytes each path sent.
+// hosted, with switches that make chosen paths answer 404 (a missing package), stand in
+// other contents for a file (a new build) or drop every connection (offline), and a count of
+// the bytes each path sent.
 import http from "node:http";
 import fs from "node:fs";
 import path from "node:path";
@@ -12,7 +13,7 @@ const TYPES = {
 };
 
 export async function startServer(root) {
-  const state = { missing: new Set(), sent: new Map(), offline: false };
+  const state = { missing: new Set(), sent: new Map(), offline: false, override: {} };
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, "http://x");
     let rel = decodeURIComponent(url.pathname).replace(/^\/+/, "");
@@ -24,7 +25,7 @@ export async function startServer(root) {
       res.writeHead(404, { "Content-Type": "text/plain" });
       return res.end("not found");
     }
-    const body = fs.readFileSync(file);
+    const body = rel in state.override ? Buffer.from(state.override[rel]) : fs.readFileSync(file);
     state.sent.set(rel, (state.sent.get(rel) || 0) + body.length);
     res.writeHead(200, { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
                          "Content-Length": body.length, "Cache-Control": "no-cache" });

@@ -45,6 +45,8 @@ class Page {
     this.redraw = true;
     this.shellRequest = 0;
     this.quads = 0;
+    this.testClock = this.params.get("clock") === "test";
+    this.testTime = 0;
     document.documentElement.dataset.renderer = this.renderer.kind;
   }
 
@@ -147,11 +149,29 @@ class Page {
     return { x: M._td_layout(4), y: M._td_layout(5), w: M._td_layout(6), h: M._td_layout(7) };
   }
 
+  // The page's time; with ?clock=test the browser test moves it (advance below), so that the
+  // page plays exactly what the headless player plays for the same input.
+  now() { return this.testClock ? this.testTime : performance.now(); }
+
+  advance(ms) {
+    // In steps of a few frames: the runtime skips ahead after a stall, and this is none.
+    while (this.testTime < ms) {
+      this.testTime = Math.min(ms, this.testTime + 100);
+      this.step();
+    }
+    this.step();
+  }
+
   frame() {
     if (this.stopped) return;
     requestAnimationFrame((t) => this.frame(t));
+    this.step();
+  }
+
+  step() {
+    if (this.stopped) return;
     const M = this.module;
-    const n = M._td_frame(performance.now());
+    const n = M._td_frame(this.now());
     if (this.stopped) return;
     if (n >= 0) {
       this.quads = n;
@@ -231,7 +251,7 @@ class Page {
     });
 
     document.addEventListener("visibilitychange", () => {
-      M._td_set_hidden(document.hidden ? 1 : 0, performance.now());
+      M._td_set_hidden(document.hidden ? 1 : 0, this.now());
       this.audio.setHidden(document.hidden);
     });
     window.addEventListener("resize", () => this.resize());
