@@ -307,20 +307,29 @@ TEST_F(DesktopWindow, LeavingFullscreenLaysTheStageOutAgain) {
     std::string window;
     std::optional<Child> app = startApp({}, 1000, 530, window);
     ASSERT_TRUE(app);
-    auto barsAt = [&](const backend::Layout& l, int width, int height, const char* when) {
-        std::string error;
-        std::optional<Shot> shot = screenshot(display(), path(std::string(when) + ".xwd"), error);
-        ASSERT_TRUE(shot) << error;
-        writePngShot(*shot, path(std::string(when) + ".png"));
-        int right = l.stage.x + l.stage.w, stageRows = 0;
-        for (int y = l.banner.h; y < height; y += 5) {
-            for (int x : {0, l.stage.x - 1, right, width - 1})
-                if (x >= 0 && x < width)
-                    ASSERT_TRUE(near(shot->at(x, y), kBars[0], kBars[1], kBars[2], 0))
-                        << when << ": no bar at " << x << "," << y;
-            stageRows += !near(shot->at(l.stage.x + 1, y), kBars[0], kBars[1], kBars[2], 0);
+    // Whether a screenshot shows the bars and the stage where layout `l` puts them; `why`
+    // says what is off. A slow build may need a moment to paint the new layout: a few tries.
+    auto laidOut = [&](const backend::Layout& l, int width, int height, const std::string& when, std::string& why) {
+        for (int attempt = 0; attempt < 20; ++attempt, xdo("sleep 0.25")) {
+            std::string error;
+            std::optional<Shot> shot = screenshot(display(), path(when + ".xwd"), error);
+            if (!shot) {
+                why = error;
+                continue;
+            }
+            writePngShot(*shot, path(when + ".png"));
+            int right = l.stage.x + l.stage.w, stageRows = 0, rows = 0;
+            why.clear();
+            for (int y = l.banner.h; y < height && why.empty(); y += 5, ++rows) {
+                for (int x : {0, l.stage.x - 1, right, width - 1})
+                    if (x >= 0 && x < width && !near(shot->at(x, y), kBars[0], kBars[1], kBars[2], 0))
+                        why = when + ": no bar at " + std::to_string(x) + "," + std::to_string(y);
+                stageRows += !near(shot->at(l.stage.x + 1, y), kBars[0], kBars[1], kBars[2], 0);
+            }
+            if (why.empty() && stageRows <= rows / 2) why = when + ": the stage is not at its place";
+            if (why.empty()) return true;
         }
-        EXPECT_GT(stageRows, (height - l.banner.h) / 5 / 2) << when << ": the stage is not at its place";
+        return false;
     };
     auto geometry = [&](int w, int h) {
         for (int i = 0; i < 60; ++i) {
@@ -331,13 +340,15 @@ TEST_F(DesktopWindow, LeavingFullscreenLaysTheStageOutAgain) {
         }
         return false;
     };
-    barsAt(backend::computeLayout(1000, 530), 1000, 530, "before");
+    ASSERT_TRUE(waitForText(path("stdout.txt"), "sound SparkleSound", 20)) << readFile(path("stdout.txt"));
+    std::string why;
+    ASSERT_TRUE(laidOut(backend::computeLayout(1000, 530), 1000, 530, "before", why)) << why;
     xdo("xdotool key F11");
     xdo("sleep 0.7");
     xdo("xdotool key F11");
     ASSERT_TRUE(geometry(1000, 530)) << "fullscreen did not end";
     xdo("sleep 0.5");
-    barsAt(backend::computeLayout(1000, 530), 1000, 530, "windowed");
+    EXPECT_TRUE(laidOut(backend::computeLayout(1000, 530), 1000, 530, "windowed", why)) << why;
     xdo("xdotool key Menu");
     std::optional<int> status = app->waitFor(10);
     ASSERT_TRUE(status);
