@@ -2,7 +2,7 @@
 
 #include "Settings.hpp"
 #include "runtime/Runtime.hpp"
-#include "runtime/platform/LinePlatform.hpp"
+#include "runtime/core/Number.hpp"
 
 namespace shell {
 

@@ -8,6 +8,7 @@
 #include "backends/common/GrownUpCheck.hpp"
 #include "backends/headless/Png.hpp"
 #include "backends/headless/SoftwareRenderer.hpp"
+#include "runtime/core/Number.hpp"
 #include "runtime/display/MovieClip.hpp"
 #include "runtime/events/Events.hpp"
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "runtime/core/Number.hpp"
+
 namespace rt {
 
 bool events::isRuntimeType(std::string_view type) {
@@ -30,14 +32,7 @@ EventText& EventText::add(std::string_view name, bool value) {
     return addRaw(name, value ? "true" : "false");
 }
 
-EventText& EventText::add(std::string_view name, double value) {
-    char buf[32];
-    if (std::floor(value) == value && std::fabs(value) < 1e15)
-        std::snprintf(buf, sizeof buf, "%.0f", value);
-    else
-        std::snprintf(buf, sizeof buf, "%.15g", value);
-    return addRaw(name, buf);
-}
+EventText& EventText::add(std::string_view name, double value) { return addRaw(name, formatNumber(value)); }
 
 EventText& EventText::addRaw(std::string_view name, std::string_view text) {
     text_ += ' ';

@@ -7,15 +7,6 @@
 
 namespace rt {
 
-std::string formatNumber(double v) {
-    char buf[40];
-    if (std::floor(v) == v && std::fabs(v) < 1e15)
-        std::snprintf(buf, sizeof buf, "%.0f", v == 0 ? 0.0 : v);
-    else
-        std::snprintf(buf, sizeof buf, "%.6g", v);
-    return buf;
-}
-
 LinePlatform::LinePlatform(Sink sink) : sink_(std::move(sink)) {}
 
 void LinePlatform::emitLine(const std::string& line) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/Number.hpp"
 #include "runtime/platform/Platform.hpp"
 
 namespace rt {
@@ -51,8 +52,5 @@ private:
     int interstitials_ = 0;
     bool pointerVisible_ = true, quit_ = false;
 };
-
-// Formats a number the way the lines show it: integers without a point, others shortest.
-std::string formatNumber(double v);
 
 }  // namespace rt
