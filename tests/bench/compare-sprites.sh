@@ -3,12 +3,13 @@
 # and the peer's pages in one go, then prints every table and the ratios: the largest N
 # within 16.7 ms, and ms per frame at N = 1k, 10k, 50k.
 # Usage: tests/bench/compare-sprites.sh BUILD_DIR [PEER_DIR]
-#   PEER_DIR defaults to ../shared/peers/pixi beside the checkout; it is run from a copy in
-#   a temporary folder, where npm may install. COUNTS=... sets the sprite counts of both.
+#   PEER_DIR defaults to shared/peers/pixi beside the checkout (give it for a checkout kept
+#   elsewhere); it runs from a copy in a temporary folder, where npm may install.
+#   COUNTS=... sets the sprite counts of both.
 set -euo pipefail
 build=$(readlink -f "${1:?build folder}")
 here=$(dirname "$(readlink -f "$0")")
-peer=${2:-$here/../../../shared/peers/pixi}
+peer=${2:-$here/../../../shared/peers/pixi}  # tests/bench -> checkout -> beside it
 counts=${COUNTS:-1000,5000,10000,20000,50000,100000}
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
