@@ -1,5 +1,6 @@
 #pragma once
-// Flat filled shapes for the house advertisements, as triangles on a canvas.
+// Flat filled shapes for the house advertisements, as triangles on a canvas, their edges
+// smoothed like the rest of the art (a translucent colour is filled without smoothing).
 
 #include "backends/common/Canvas.hpp"
 

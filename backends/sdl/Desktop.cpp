@@ -96,6 +96,7 @@ private:
     void paint(const backend::PixelRect& area);
     rt::Time appTime() const;
     int msUntilNextWork() const;
+    bool closeButtonBehind() const;
 
     const DesktopOptions& options_;
     std::string packageDir_;
@@ -123,6 +124,10 @@ private:
     // painted, so only the changed parts are painted and sent to the display.
     bool surfaceMode_ = false;
     bool dirty_ = true, done_ = false, minimised_ = false, presentedOnce_ = false;
+    // The close button's readiness as last painted (-1: no interstitial painted), so that the
+    // frame on which it becomes ready is painted too, however still the screen is.
+    double paintedCloseProgress_ = -1;
+    bool probeHolding_ = false;
     std::optional<bool> cursorShown_;
     bool pressOnClose_ = false;
     bool checkWasUp_ = false;
@@ -222,12 +227,18 @@ rt::Time Desktop::appTime() const {
     return rt::Time(ns) * rt::kUnitsPerSecond / 1'000'000'000;
 }
 
+bool Desktop::closeButtonBehind() const {
+    const backend::LocalAds& ads = platform_->localAds();
+    return ads.interstitialShown() && ads.closeProgress() != paintedCloseProgress_;
+}
+
 int Desktop::msUntilNextWork() const {
     backend::LocalAds& ads = platform_->localAds();
-    // The close button's ring animates: draw it at the frame rate.
-    if (ads.interstitialShown() && !ads.closeWorks()) return 1000 / rt::kFrameRate;
+    // The close button's ring animates: draw it at the frame rate until its cross is shown.
+    if (ads.interstitialShown() && (!ads.closeWorks() || closeButtonBehind())) return 1000 / rt::kFrameRate;
     // So does the answer held on the grown-up check.
     if (backend::GrownUpCheck* check = checkUp(); check && check->heldAnswer()) return 1000 / rt::kFrameRate;
+    if (probeHolding_) return 1000 / rt::kFrameRate;
     rt::Time wait = runtime_->clock().nextFrame() - appTime();
     if (wait <= 0) return 0;
     return int((wait + rt::kUnitsPerMs - 1) / rt::kUnitsPerMs);
@@ -469,7 +480,12 @@ void Desktop::paint(const backend::PixelRect& area) {
     }
     if (ads.interstitialShown()) {
         adPainter_->drawInterstitial(layout_.outputWidth, layout_.outputHeight, ads.closeProgress());
+        backend::PixelRect close = backend::closeButtonArea(layout_.outputWidth, layout_.outputHeight);
+        if (area.x <= close.x && area.y <= close.y && area.x + area.w >= close.x + close.w &&
+            area.y + area.h >= close.y + close.h)
+            paintedCloseProgress_ = ads.closeProgress();
     } else {
+        paintedCloseProgress_ = -1;
         SDL_SetRenderDrawColor(r, kStage.r, kStage.g, kStage.b, kStage.a);
         SDL_Rect stage{layout_.stage.x, layout_.stage.y, layout_.stage.w, layout_.stage.h};
         SDL_RenderFillRect(r, &stage);
@@ -545,7 +561,11 @@ int Desktop::run() {
         rt::Time now = appTime();
         if (ads.update(rt::toMs(now))) interstitialCame();
         int ticked = 0;
-        while (runtime_->clock().nextFrame() <= now && !runtime_->quitRequested()) {
+        if (probe_.interstitialAtFrame > 0 && !probeHolding_ && session_->frames() >= probe_.interstitialAtFrame) {
+            probeHolding_ = true;
+            ads.loadInterstitial("probe", true);
+        }
+        while (!probeHolding_ && runtime_->clock().nextFrame() <= now && !runtime_->quitRequested()) {
             if (ticked == kMaxCatchUpFrames) {
                 paused_ += std::chrono::nanoseconds((now - runtime_->clock().nextFrame()) * 1'000'000'000 /
                                                     rt::kUnitsPerSecond);
@@ -562,7 +582,7 @@ int Desktop::run() {
             bannerWasShown = ads.bannerShown();
             dirty_ = true;
         }
-        if (ads.interstitialShown() && !ads.closeWorks()) dirty_ = true;
+        if (closeButtonBehind()) dirty_ = true;
         if (backend::GrownUpCheck* check = checkUp(); check && check->heldAnswer()) dirty_ = true;
         bool redraw = dirty_;
         std::vector<backend::PixelRect> areas;

@@ -20,11 +20,15 @@ struct DesktopOptions {
     std::optional<bool> grownUpCheck;   // the check before links, whatever the build's setting
 };
 
-// For measurements: stop on its own after a number of frames, and say when the first frame
-// is on screen. Neither is part of the app's command line.
+// For measurements and window tests: stop on its own after a number of frames, say when the
+// first frame is on screen, hold the game still under an advertisement. None of these is
+// part of the app's command line.
 struct Probe {
     std::int64_t exitAfterFrames = 0;  // 0: run until the app or the window ends it
     std::function<void()> onFirstFrame;
+    // From this frame on (0: never) the game stands still, and an interstitial is asked for
+    // as the shell would: the advertisement over a screen on which nothing moves.
+    std::int64_t interstitialAtFrame = 0;
 };
 
 // Runs the app in a window until the Menu key quits it or the window is closed. Returns the

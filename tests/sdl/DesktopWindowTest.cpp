@@ -15,6 +15,7 @@
 #include "backends/headless/Player.hpp"
 #include "backends/headless/Png.hpp"
 #include "backends/headless/SoftwareRenderer.hpp"
+#include "backends/common/AdPainter.hpp"
 #include "backends/common/Layout.hpp"
 
 namespace sdltest {
@@ -78,8 +79,9 @@ protected:
 
     // Starts the app and waits for its window; puts it at the top-left corner, `w` x `h`.
     std::optional<Child> startApp(const std::vector<std::string>& args, int w, int h, std::string& window,
-                                  const char* renderDriver = "", const char* audioDriver = "dummy") {
-        std::vector<std::string> argv = {TD_APP};
+                                  const char* renderDriver = "", const char* audioDriver = "dummy",
+                                  const char* program = TD_APP) {
+        std::vector<std::string> argv = {program};
         argv.insert(argv.end(), args.begin(), args.end());
         std::string error;
         std::map<std::string, std::string> env = {
@@ -298,6 +300,56 @@ TEST_F(DesktopWindow, CarriesTheAppIconAndClosingItEndsTheApp) {
     EXPECT_EQ(*status, 0) << readFile(path("stderr.txt"));
     std::cout << "window closed: the process ended " << ms << " ms after the close request\n";
     RecordProperty("exit_after_close_ms", std::to_string(int(ms)));
+}
+
+// An interstitial over a screen on which nothing moves: the close button's ring fills, and
+// on the frame where it is full its cross is painted, though nothing else changes; the ring
+// and the button's edge are drawn smooth. Back then closes the advertisement.
+TEST_F(DesktopWindow, TheAdsCloseButtonShowsItsCrossOnAStillScreen) {
+    const int w = 800, h = 530;
+    std::string window;
+    std::optional<Child> app = startApp({"0", "--interstitial-at", "30"}, w, h, window, "", "dummy", TD_PROBE);
+    ASSERT_TRUE(app);
+    const backend::PixelRect close = backend::closeButtonArea(w, h);
+    const int cx = close.x + close.w / 2, cy = close.y + close.h / 2;
+    const std::uint8_t brown[3] = {90, 53, 32}, white[3] = {255, 255, 255}, sky[3] = {124, 198, 238};
+    auto is = [](const std::uint8_t* p, const std::uint8_t* c) { return near(p, c[0], c[1], c[2], 3); };
+    std::optional<Shot> shot;
+    bool ringSeen = false, crossSeen = false;
+    auto started = std::chrono::steady_clock::now();
+    while (!crossSeen && secondsSince(started) < 15) {
+        std::string error;
+        shot = screenshot(display(), path("screen.xwd"), error);
+        ASSERT_TRUE(shot) << error;
+        bool adUp = is(shot->at(close.x - 3, cy), sky);
+        ringSeen = ringSeen || (adUp && is(shot->at(cx, cy), white));  // the ring's empty middle
+        crossSeen = adUp && is(shot->at(cx, cy), brown);               // where the cross's arms meet
+        if (!crossSeen) xdo("sleep 0.25");
+    }
+    writePngShot(*shot, path("screen.png"));
+    EXPECT_TRUE(ringSeen) << "the close button never showed its ring";
+    ASSERT_TRUE(crossSeen) << "the close button never showed its cross";
+
+    // From the sky outside, across the button's brown edge, into its white face: blended
+    // pixels on both sides of the edge.
+    int blended = 0;
+    for (int x = close.x - 4; x < close.x + close.w / 4; ++x) {
+        const std::uint8_t* p = shot->at(x, cy);
+        blended += !is(p, sky) && !is(p, brown) && !is(p, white);
+    }
+    EXPECT_GE(blended, 2) << "the button's edge is not smoothed";
+
+    xdo("xdotool key Escape");
+    xdo("sleep 0.5");
+    std::string error;
+    std::optional<Shot> after = screenshot(display(), path("after.xwd"), error);
+    ASSERT_TRUE(after) << error;
+    writePngShot(*after, path("after.png"));
+    EXPECT_FALSE(is(after->at(cx, cy), brown) && is(after->at(close.x - 2, cy), sky)) << "Back did not close the ad";
+    xdo("xdotool key Menu");
+    std::optional<int> status = app->waitFor(10);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 0) << readFile(path("stderr.txt"));
 }
 
 // Fullscreen and back with no window manager (which is asked for fullscreen and does not
