@@ -24,6 +24,32 @@ function(td_add_package module source_dir output)
     cmake_language(DEFER DIRECTORY \"${CMAKE_SOURCE_DIR}\" CALL _td_package_after_sounds td_package_${module})")
 endfunction()
 
+# td_add_light_package(module source_dir output_dir file_name): the packages a page downloads,
+# output_dir/1x/file_name and output_dir/2x/file_name, as the target td_light_package_<module>:
+# each with the pictures of one density, as palette PNGs where that looks the same, and the
+# light sounds. They read the pictures from the full package's raster cache.
+function(td_add_light_package module source_dir output_dir file_name)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${source_dir}/*)
+  set(outputs)
+  foreach(density 1 2)
+    set(output ${output_dir}/${density}x/${file_name})
+    set(depfile ${CMAKE_BINARY_DIR}/assetc-deps/${module}-${density}x.d)
+    add_custom_command(
+      OUTPUT ${output}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/assetc-deps ${output_dir}/${density}x
+      COMMAND $<TARGET_FILE:assetc> --module-dir ${source_dir} --sound-dir ${CMAKE_BINARY_DIR}/gen/sounds-light
+              --cache-dir ${CMAKE_BINARY_DIR}/assetc-cache/${module} --depfile ${depfile} --out ${output}
+              --density ${density} --palette
+      DEPENDS assetc ${sources} td_package_${module}
+      DEPFILE ${depfile}
+      COMMENT "Compiling the ${module} module package for ${density}x screens in a page"
+      VERBATIM)
+    list(APPEND outputs ${output})
+  endforeach()
+  add_custom_target(td_light_package_${module} DEPENDS ${outputs})
+  add_dependencies(td_light_package_${module} td_package_${module})
+endfunction()
+
 function(_td_package_after_sounds target)
   if(TARGET td_sounds)
     add_dependencies(${target} td_sounds)

@@ -114,7 +114,9 @@ void checkOggStream(const std::vector<std::uint8_t>& ogg, const std::string& nam
 
 const Raster& ImageDef::raster(int density) const {
     bool hi = density >= 2;
-    if (hi && !decoded2x && png2x.empty()) return raster(1);  // a picture made at one density only
+    // A picture made at one density only.
+    if (hi && !decoded2x && png2x.empty()) hi = false;
+    else if (!hi && !decoded1x && png1x.empty() && (decoded2x || !png2x.empty())) hi = true;
     std::shared_ptr<Raster>& slot = hi ? decoded2x : decoded1x;
     if (!slot) slot = decodePng(*this, hi ? png2x : png1x, hi ? 2 : 1);
     return *slot;
@@ -141,7 +143,8 @@ std::uint8_t ImageDef::alphaAt(double x, double y) const {
     const Raster* usable = usableRaster(1);
     if (!usable) return 0;
     const Raster& r = *usable;
-    double px = std::floor(x - bounds.x), py = std::floor(y - bounds.y);
+    const double d = &r == decoded2x.get() ? 2 : 1;
+    double px = std::floor((x - bounds.x) * d), py = std::floor((y - bounds.y) * d);
     if (!(px >= 0 && py >= 0 && px < r.width && py < r.height)) return 0;
     return r.rgba[(std::size_t(py) * std::size_t(r.width) + std::size_t(px)) * 4 + 3];
 }

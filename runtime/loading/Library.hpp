@@ -23,17 +23,18 @@ struct Raster {
 struct ImageDef {
     std::string name;
     Rect bounds;
-    std::vector<std::uint8_t> png1x, png2x;  // encoded pixels, decoded on first use
+    std::vector<std::uint8_t> png1x, png2x;  // encoded pixels, decoded on first use; one may be absent
 
-    // Decoded raster at density 1 or 2 (any other value picks the nearer one); cached.
-    // Throws PackageError when the PNG bytes cannot be decoded.
+    // Decoded raster at density 1 or 2 (any other value picks the nearer one; a density the
+    // picture lacks gives the other); cached. Throws PackageError when the PNG bytes cannot
+    // be decoded.
     const Raster& raster(int density) const;
     // The raster that drawing and hit tests use: raster(density), or nullptr for a picture
     // whose pixels cannot be decoded. Such a picture is skipped from then on, and the first
     // failure is reported once, in the running app's diagnostics and its debug trace.
     const Raster* usableRaster(int density) const;
     // Alpha at a point in picture coordinates (0 outside, and for a picture that cannot be
-    // decoded); used for hit tests.
+    // decoded); used for hit tests. Read from the 1x pixels where the picture has them.
     std::uint8_t alphaAt(double x, double y) const;
 
     mutable std::shared_ptr<Raster> decoded1x, decoded2x;
@@ -85,7 +86,7 @@ struct SymbolDef {
 };
 
 struct Library {
-    static constexpr std::uint32_t kFormatVersion = 1;
+    static constexpr std::uint32_t kFormatVersion = 2;
 
     std::string moduleName;  // for messages
     std::string mainSymbol;  // the module's main clip; may be empty

@@ -40,8 +40,14 @@ void loadData(const Table& table, Library& lib) {
         ImageDef& im = lib.images[i];
         im.png1x = table.blob(table.images[i].png[0]);
         im.png2x = table.blob(table.images[i].png[1]);
-        checkPng(table, im, 1);
-        checkPng(table, im, 2);
+        for (int density : {1, 2}) {
+            if (table.densities & std::uint32_t(density)) {
+                checkPng(table, im, density);
+            } else if (!(density == 1 ? im.png1x : im.png2x).empty()) {
+                table.fail("picture " + im.name + ": " + std::to_string(density) + "x PNG in a package without " +
+                           std::to_string(density) + "x pictures");
+            }
+        }
     }
     double budget = kMaxSoundSeconds * 44100;
     for (std::size_t i = 0; i < lib.sounds.size(); ++i) {

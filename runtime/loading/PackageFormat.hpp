@@ -6,9 +6,10 @@
 //
 //   header      "TDMP", format version, table size (header + table), file size
 //   strings     count, then per string: length (at most kMaxStringLength), bytes
-//   module      module name, main symbol name (or kNoString)
+//   module      module name, main symbol name (or kNoString), and from version 2 the
+//               densities its pictures come in (kDensity1x | kDensity2x; version 1: both)
 //   images      count, then per picture: name, f64 x y width height, then offset and length of
-//               the 1x PNG and of the 2x PNG
+//               the 1x PNG and of the 2x PNG (length 0 at a density the package leaves out)
 //   sounds      count, then per sound: name, offset and length of its Ogg Vorbis stream
 //   symbols     count, then per symbol: name, u8 kind, class name (or kNoString), frame count,
 //               label count
@@ -36,6 +37,11 @@ public:
 };
 
 inline constexpr std::uint8_t kPackageMagic[4] = {'T', 'D', 'M', 'P'};
+// The oldest format version still read (it has no densities field).
+inline constexpr std::uint32_t kOldestPackageVersion = 1;
+// Densities a package's pictures are made at. A page fetches the package of its screen's
+// density only; the desktop's packages carry both.
+inline constexpr std::uint32_t kDensity1x = 1, kDensity2x = 2;
 inline constexpr std::size_t kPackageHeaderSize = 16;
 inline constexpr std::uint32_t kNoString = 0xffffffffu;
 inline constexpr std::size_t kMaxStringLength = 255;

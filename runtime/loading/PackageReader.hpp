@@ -51,6 +51,7 @@ struct Table {
 
     std::vector<std::string> strings;
     std::uint32_t moduleName = 0, mainSymbol = kNoString;
+    std::uint32_t densities = kDensity1x | kDensity2x;
     std::vector<RawImage> images;
     std::vector<RawSound> sounds;
     std::vector<RawSymbol> symbols;

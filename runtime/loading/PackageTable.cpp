@@ -56,9 +56,10 @@ private:
         const auto& bytes = t_.bytes;
         if (bytes.size() < kPackageHeaderSize) t_.fail("truncated header");
         if (!std::equal(kPackageMagic, kPackageMagic + 4, bytes.begin())) t_.fail("not a module package");
-        std::uint32_t version = getU32(&bytes[4]);
-        if (version != Library::kFormatVersion)
-            t_.fail("format version " + std::to_string(version) + ", expected " + std::to_string(Library::kFormatVersion));
+        version_ = getU32(&bytes[4]);
+        if (version_ < kOldestPackageVersion || version_ > Library::kFormatVersion)
+            t_.fail("format version " + std::to_string(version_) + ", expected " + std::to_string(kOldestPackageVersion) +
+                    " to " + std::to_string(Library::kFormatVersion));
         t_.tableSize = getU32(&bytes[8]);
         t_.fileSize = getU32(&bytes[12]);
         if (t_.tableSize < kPackageHeaderSize) t_.fail("table size " + std::to_string(t_.tableSize) + " too small");
@@ -84,6 +85,12 @@ private:
         need(8, "module table");
         t_.moduleName = u32();
         t_.mainSymbol = u32();
+        if (version_ >= 2) {
+            need(4, "module table");
+            t_.densities = u32();
+            if (t_.densities == 0 || (t_.densities & ~(kDensity1x | kDensity2x)))
+                t_.fail("unknown picture densities " + std::to_string(t_.densities));
+        }
 
         t_.images.resize(count("image table", kImageRecord));
         for (RawImage& im : t_.images) {
@@ -154,6 +161,7 @@ private:
     }
 
     Table t_;
+    std::uint32_t version_ = 0;
     std::size_t pos_ = 0, end_ = 0;
 };
 

@@ -1,6 +1,7 @@
 // Writes the fuzzers' seed corpora, one folder each: packages made from the package tests'
-// sample library and the asset compiler's demo fixture; generated sounds; the asset sources of
-// the game, the shell and the fixtures as one text each; and scripts for the player.
+// sample library (with both picture densities and with 2x only) and the asset compiler's
+// demo fixture; generated sounds; the asset sources of the game, the shell and the fixtures
+// as one text each; and scripts for the player.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -50,6 +51,10 @@ int main(int argc, char** argv) {
     for (const char* d : {"package", "sound", "sources", "script", "tmp-sounds"}) fs::create_directories(out / d);
 
     write(out / "package/sample.tdm", packaging::writePackage(sample::library()));
+    // The same pictures at 2x only, as a page on a high-density screen fetches them.
+    rt::Library twoX = sample::library();
+    for (rt::ImageDef& im : twoX.images) im.png1x.clear();
+    write(out / "package/sample2x.tdm", packaging::writePackage(twoX));
     write(out / "tmp-sounds/pop.ogg", testogg::tone(44100, 1, 1500));
     assetc::CompileOptions o;
     o.moduleDir = (fixtures / "demo").string();

@@ -137,6 +137,57 @@ TEST(AssetCompiler, commandLineWritesAReadablePackageAndItsDepfile) {
         EXPECT_NE(dep.find(input), std::string::npos) << input << " missing from\n" << dep;
 }
 
+// The light packages a page downloads: one density only, palette pictures that decode to
+// nearly the same pixels as the full ones (a soft gradient is the hard case).
+TEST(AssetCompiler, lightPackagesKeepOneDensityAsPalettePicturesThatLookTheSame) {
+    TempDir module;
+    module.write("module.txt", "module light\n");
+    module.write("symbols/s.sym", "symbol Soft\nlayer\n  pic soft\n  key 1\n");
+    module.write("pictures/soft.svg",
+                 "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 120 80\"><defs><radialGradient id=\"g\">"
+                 "<stop offset=\"0\" stop-color=\"#f28c28\"/><stop offset=\"1\" stop-color=\"#5a3520\" stop-opacity=\"0.2\"/>"
+                 "</radialGradient></defs><ellipse cx=\"60\" cy=\"40\" rx=\"58\" ry=\"38\" fill=\"url(#g)\" "
+                 "stroke=\"#5a3520\" stroke-width=\"3\"/></svg>");
+    auto compile = [&](int density, bool palette) {
+        assetc::CompileOptions o;
+        o.moduleDir = module.path().string();
+        o.cacheDir = module / "cache";
+        o.onlyDensity = density;
+        o.palette = palette;
+        assetc::Diagnostics diag;
+        assetc::CompileStats stats;
+        std::vector<std::string> inputs;
+        auto lib = assetc::compileModule(o, diag, stats, inputs);
+        EXPECT_TRUE(lib) << (diag.messages().empty() ? "" : diag.messages()[0]);
+        return lib ? std::move(*lib) : rt::Library{};
+    };
+    rt::Library full = compile(0, false);
+    ASSERT_EQ(full.images.size(), 1u);
+    for (int density : {1, 2}) {
+        SCOPED_TRACE(std::to_string(density) + "x");
+        rt::Library light = compile(density, true);
+        ASSERT_EQ(light.images.size(), 1u);
+        const rt::ImageDef &l = light.images[0], &f = full.images[0];
+        const std::vector<std::uint8_t>& png = density == 1 ? l.png1x : l.png2x;
+        const std::vector<std::uint8_t>& fullPng = density == 1 ? f.png1x : f.png2x;
+        EXPECT_TRUE((density == 1 ? l.png2x : l.png1x).empty());
+        ASSERT_GT(png.size(), 25u);
+        EXPECT_EQ(png[25], 3) << "a palette PNG";
+        EXPECT_LT(png.size(), fullPng.size());
+        const rt::Raster &a = l.raster(density), &b = f.raster(density);
+        ASSERT_EQ(a.rgba.size(), b.rgba.size());
+        double total = 0;
+        int worst = 0;
+        for (std::size_t i = 0; i < a.rgba.size(); ++i) {
+            int d = std::abs(int(a.rgba[i]) - int(b.rgba[i]));
+            total += d;
+            worst = std::max(worst, d);
+        }
+        EXPECT_LT(total / double(a.rgba.size()), 1.5);
+        EXPECT_LE(worst, 24);
+    }
+}
+
 TEST(AssetCompiler, cacheRerendersOnlyChangedPictures) {
     TempDir sources;
     fs::copy(kFixtures + "/demo", sources.path(), fs::copy_options::recursive);

@@ -43,7 +43,7 @@ Layout layoutOf(const Bytes& b) {
     pos += 4;
     for (std::uint32_t i = 0; i < n; ++i) pos += 4 + getU32(b, pos);
     l.module = pos;
-    pos += 8;
+    pos += getU32(b, 4) >= 2 ? 12 : 8;  // version 2 adds the picture densities
     auto section = [&](std::size_t& at, std::size_t record) {
         at = pos;
         pos += 4 + std::size_t(getU32(b, pos)) * record;
@@ -87,7 +87,12 @@ TEST(PackageCorruption, byteFaultsAreRejectedWithTheirMessage) {
     const Case cases[] = {
         {"empty file", [](Bytes& b) { b.clear(); }, "truncated header"},
         {"bad magic", [](Bytes& b) { b[0] = 'X'; }, "not a module package"},
-        {"other version", u32At(4, 2), "format version 2, expected 1"},
+        {"newer version", u32At(4, 3), "format version 3, expected 1 to 2"},
+        {"version 0", u32At(4, 0), "format version 0, expected 1 to 2"},
+        {"no densities", u32At(L.module + 8, 0), "unknown picture densities 0"},
+        {"unknown density", u32At(L.module + 8, 4 | rt::kDensity1x), "unknown picture densities 5"},
+        {"1x pictures in a 2x package", u32At(L.module + 8, rt::kDensity2x),
+         "picture a: 1x PNG in a package without 1x pictures"},
         {"table size inside the header", u32At(8, 3), "table size 3 too small"},
         {"file size below table size", u32At(12, 20), "file size 20 is less than the table size"},
         {"file size one short", [](Bytes& b) { putU32(b, 12, getU32(b, 12) - 1); }, "sound data (Chord) lies outside the file"},

@@ -115,6 +115,56 @@ TEST(PackageRoundTrip, rastersArePremultipliedAndHitTestsReadAlpha) {
     EXPECT_EQ(a.alphaAt(2, 0), 0);
 }
 
+// A package made for one screen density carries that density only; it draws and hit-tests
+// from what it has. A picture lacking a density its package promises is refused.
+TEST(PackageRoundTrip, aPackageOfOneDensityDrawsAndHitTestsFromIt) {
+    for (int kept : {1, 2}) {
+        SCOPED_TRACE(std::to_string(kept) + "x only");
+        rt::Library source = sample::library();
+        for (rt::ImageDef& im : source.images) (kept == 1 ? im.png2x : im.png1x).clear();
+        auto lib = rt::readPackage(packaging::writePackage(source), "fixture.tdm");
+        const rt::ImageDef& a = lib->images[0];  // bounds -2,-3 4x6
+        EXPECT_EQ(&a.raster(1), &a.raster(2));
+        EXPECT_EQ(a.raster(1).width, 4 * kept);
+        EXPECT_EQ(a.alphaAt(-2, -3), 255);
+        EXPECT_EQ(a.alphaAt(1.9, 0.5), kept == 1 ? 102 : 93);  // 2x row 7 of 12: 255 - 255*7/11
+        EXPECT_EQ(a.alphaAt(0, 2.9), 0);
+        EXPECT_EQ(a.alphaAt(2, 0), 0);
+    }
+    rt::Library mixed = sample::library();
+    mixed.images[0].png1x.clear();  // "a" lacks the 1x that "b/c" has
+    try {
+        rt::readPackage(packaging::writePackage(mixed), "fixture.tdm");
+        ADD_FAILURE() << "read without error";
+    } catch (const rt::PackageError& e) {
+        EXPECT_STREQ(e.what(), "fixture.tdm: picture a: 1x PNG missing");
+    }
+}
+
+// Packages of the first format version (no densities field: both densities) still read.
+TEST(PackageRoundTrip, aFirstVersionPackageReadsWithBothDensities) {
+    std::vector<std::uint8_t> b = packaging::writePackage(sample::library());
+    auto u32 = [&](std::size_t at) {
+        return std::uint32_t(b[at]) | std::uint32_t(b[at + 1]) << 8 | std::uint32_t(b[at + 2]) << 16 | std::uint32_t(b[at + 3]) << 24;
+    };
+    auto put = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) b[at + i] = std::uint8_t(v >> (8 * i));
+    };
+    std::size_t pos = rt::kPackageHeaderSize, strings = u32(pos);
+    pos += 4;
+    for (std::size_t i = 0; i < strings; ++i) pos += 4 + u32(pos);
+    std::size_t densities = pos + 8;  // after the module and main symbol names
+    ASSERT_EQ(u32(densities), rt::kDensity1x | rt::kDensity2x);
+    b.erase(b.begin() + std::ptrdiff_t(densities), b.begin() + std::ptrdiff_t(densities + 4));
+    put(4, 1);
+    put(8, u32(8) - 4);
+    put(12, u32(12) - 4);
+    auto lib = rt::readPackage(b, "old.tdm");
+    ASSERT_EQ(lib->images.size(), 2u);
+    EXPECT_EQ(lib->images[0].raster(1).width, 4);
+    EXPECT_EQ(lib->images[0].raster(2).width, 8);
+}
+
 TEST(PackageRoundTrip, undecodablePixelsFailOnFirstUseWithTheirName) {
     rt::ImageDef im;
     im.name = "ui/broken";

@@ -58,6 +58,24 @@ TEST(VorbisEncoder, firstAndLastFramesLineUpWithTheInput) {
   EXPECT_LT(errorDb(input, decoded, kFrames - 2048, 2048), -25.0);
 }
 
+// The light stream a page downloads: one channel, the mix of both, still exactly as long.
+TEST(VorbisEncoder, monoCarriesTheMixOfBothChannelsFrameExact) {
+  constexpr std::size_t kFrames = 100003;
+  const StereoBuffer input = glide(kFrames);
+  StereoBuffer mix(kFrames);
+  for (std::size_t i = 0; i < kFrames; ++i) mix.left[i] = mix.right[i] = 0.5f * (input.left[i] + input.right[i]);
+  const Decoded decoded = decodeVorbis(synth::encodeVorbis(input, 0.35f, 1, true));
+  EXPECT_EQ(decoded.channels, 1);
+  ASSERT_EQ(decoded.frames, kFrames);
+  Decoded widened = decoded;  // as the game widens mono to both channels
+  widened.channels = 2;
+  widened.samples.clear();
+  for (short s : decoded.samples) widened.samples.insert(widened.samples.end(), {s, s});
+  EXPECT_LT(errorDb(mix, widened, 0, 2048), -25.0);
+  EXPECT_LT(errorDb(mix, widened, kFrames / 2, 2048), -25.0);
+  EXPECT_LT(errorDb(mix, widened, kFrames - 2048, 2048), -25.0);
+}
+
 TEST(VorbisEncoder, refusesWhatItCannotEncode) {
   EXPECT_THROW(synth::encodeVorbis(StereoBuffer(0), 0.35f, 1), std::invalid_argument);
   StereoBuffer uneven(100);

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "FontCheck.hpp"
+#include "Palette.hpp"
 #include "RasterCache.hpp"
 #include "Rasterizer.hpp"
 #include "SourceParser.hpp"
@@ -177,6 +178,10 @@ void addPictures(const CompileOptions& o, rt::Library& lib, NameIndex& names, Di
         def.bounds = raster->bounds;
         def.png1x = std::move(raster->png1x);
         def.png2x = std::move(raster->png2x);
+        if (o.onlyDensity) (o.onlyDensity == 1 ? def.png2x : def.png1x).clear();
+        if (o.palette)
+            for (auto* png : {&def.png1x, &def.png2x})
+                if (auto smaller = palettePng(*png)) *png = std::move(*smaller);
         names.pictures[name] = int(lib.images.size());
         lib.images.push_back(std::move(def));
     }

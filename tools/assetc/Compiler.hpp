@@ -17,6 +17,10 @@ struct CompileOptions {
     std::string cacheDir;  // empty: no raster cache
     std::string outPath;
     std::string depfilePath;  // empty: none
+    // For packages light to download: the pictures at one density only (0: both), and as
+    // palette PNGs where that looks the same.
+    int onlyDensity = 0;
+    bool palette = false;
 };
 
 struct CompileStats {

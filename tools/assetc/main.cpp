@@ -9,7 +9,9 @@ namespace {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: assetc --module-dir DIR --out FILE.tdm [--sound-dir DIR] [--cache-dir DIR] [--depfile FILE]\n");
+                 "usage: assetc --module-dir DIR --out FILE.tdm [--sound-dir DIR] [--cache-dir DIR] [--depfile FILE]\n"
+                 "              [--density 1|2] [--palette]\n"
+                 "  --density keeps the pictures of one density only, --palette makes them palette PNGs\n");
     return 2;
 }
 
@@ -19,6 +21,17 @@ int main(int argc, char** argv) {
     assetc::CompileOptions o;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
+        if (arg == "--palette") {
+            o.palette = true;
+            continue;
+        }
+        if (arg == "--density") {
+            if (i + 1 >= argc) return usage();
+            std::string d = argv[++i];
+            if (d != "1" && d != "2") return usage();
+            o.onlyDensity = d == "1" ? 1 : 2;
+            continue;
+        }
         std::string* slot = arg == "--module-dir"  ? &o.moduleDir
                             : arg == "--sound-dir" ? &o.soundDir
                             : arg == "--cache-dir" ? &o.cacheDir

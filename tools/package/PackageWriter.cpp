@@ -47,6 +47,7 @@ public:
         }
         u32(ref(lib.moduleName));
         u32(lib.mainSymbol.empty() ? rt::kNoString : ref(lib.mainSymbol));
+        u32(densities(lib));
 
         u32(fit(lib.images.size(), "image table"));
         for (auto& im : lib.images) {
@@ -109,6 +110,15 @@ public:
     }
 
 private:
+    // The densities that the pictures come in: those any picture has (both for none).
+    static std::uint32_t densities(const rt::Library& lib) {
+        std::uint32_t d = 0;
+        for (auto& im : lib.images) {
+            if (!im.png1x.empty()) d |= rt::kDensity1x;
+            if (!im.png2x.empty()) d |= rt::kDensity2x;
+        }
+        return d ? d : rt::kDensity1x | rt::kDensity2x;
+    }
     static std::uint32_t fit(std::uint64_t n, const char* what) {
         if (n >= 0xffffffffu) throw rt::PackageError(std::string(what) + " too large for a package");
         return std::uint32_t(n);

@@ -14,9 +14,10 @@ namespace {
 // Owns the libvorbis and libogg state of one encode, so that every exit path releases it.
 class Session {
  public:
-  Session(float quality, int serial, std::int64_t totalFrames) : totalFrames_(totalFrames) {
+  Session(float quality, int serial, std::int64_t totalFrames, bool mono)
+      : totalFrames_(totalFrames), mono_(mono) {
     vorbis_info_init(&info_);
-    if (vorbis_encode_init_vbr(&info_, 2, kSampleRate, quality) != 0) {
+    if (vorbis_encode_init_vbr(&info_, mono ? 1 : 2, kSampleRate, quality) != 0) {
       vorbis_info_clear(&info_);
       throw std::runtime_error("vorbis: unsupported quality " + std::to_string(quality));
     }
@@ -48,8 +49,12 @@ class Session {
 
   void feed(const StereoBuffer& buffer, std::size_t from, std::size_t count) {
     float** channels = vorbis_analysis_buffer(&dsp_, static_cast<int>(count));
-    std::copy_n(buffer.left.begin() + static_cast<long>(from), count, channels[0]);
-    std::copy_n(buffer.right.begin() + static_cast<long>(from), count, channels[1]);
+    if (mono_) {
+      for (std::size_t i = 0; i < count; ++i) channels[0][i] = 0.5f * (buffer.left[from + i] + buffer.right[from + i]);
+    } else {
+      std::copy_n(buffer.left.begin() + static_cast<long>(from), count, channels[0]);
+      std::copy_n(buffer.right.begin() + static_cast<long>(from), count, channels[1]);
+    }
     vorbis_analysis_wrote(&dsp_, static_cast<int>(count));
     drain();
   }
@@ -88,6 +93,7 @@ class Session {
   }
 
   std::int64_t totalFrames_;
+  bool mono_;
   vorbis_info info_;
   vorbis_comment comment_;
   vorbis_dsp_state dsp_;
@@ -99,10 +105,10 @@ class Session {
 
 }  // namespace
 
-std::vector<std::uint8_t> encodeVorbis(const StereoBuffer& buffer, float quality, int serial) {
+std::vector<std::uint8_t> encodeVorbis(const StereoBuffer& buffer, float quality, int serial, bool mono) {
   if (buffer.left.size() != buffer.right.size()) throw std::invalid_argument("vorbis: channel lengths differ");
   if (buffer.frames() == 0) throw std::invalid_argument("vorbis: nothing to encode");
-  Session session(quality, serial, static_cast<std::int64_t>(buffer.frames()));
+  Session session(quality, serial, static_cast<std::int64_t>(buffer.frames()), mono);
   session.writeHeaders();
   constexpr std::size_t kChunk = 4096;
   for (std::size_t at = 0; at < buffer.frames(); at += kChunk)

@@ -21,13 +21,15 @@ namespace {
 struct Options {
   fs::path output;
   fs::path wavDirectory;  // empty: no previews
+  fs::path lightDirectory;  // empty: no light set
   int loops = 3;
   bool verbose = false;
 };
 
 [[noreturn]] void usage() {
-  std::cerr << "usage: td-synth OUTPUT_DIR [--wav PREVIEW_DIR] [--loops N] [--verbose]\n"
+  std::cerr << "usage: td-synth OUTPUT_DIR [--light LIGHT_DIR] [--wav PREVIEW_DIR] [--loops N] [--verbose]\n"
                "  writes the soundtrack and every sound effect (.ogg) to OUTPUT_DIR;\n"
+               "  --light also writes the set a page downloads, the music lighter, to LIGHT_DIR;\n"
                "  --wav also writes each sound as WAV (the soundtrack N times over) for listening\n";
   std::exit(2);
 }
@@ -37,6 +39,7 @@ Options parse(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--wav" && i + 1 < argc) options.wavDirectory = argv[++i];
+    else if (arg == "--light" && i + 1 < argc) options.lightDirectory = argv[++i];
     else if (arg == "--loops" && i + 1 < argc) options.loops = std::max(1, std::atoi(argv[++i]));
     else if (arg == "--verbose") options.verbose = true;
     else if (!arg.empty() && arg[0] != '-' && options.output.empty()) options.output = arg;
@@ -65,6 +68,7 @@ int main(int argc, char** argv) {
   try {
     fs::create_directories(options.output);
     if (!options.wavDirectory.empty()) fs::create_directories(options.wavDirectory);
+    if (!options.lightDirectory.empty()) fs::create_directories(options.lightDirectory);
     int serial = 0x7d00;
     for (const synth::SoundEntry& sound : synth::soundCatalogue()) {
       synth::StereoBuffer buffer =
@@ -76,6 +80,13 @@ int main(int argc, char** argv) {
                                  std::to_string(sound.frames));
       const auto bytes = synth::encodeVorbis(buffer, sound.quality, serial++);
       writeFile(options.output / sound.file, bytes);
+      if (!options.lightDirectory.empty()) {
+        // The music is most of a page's download: there it is one channel (the mix of both)
+        // at a lower quality; the short effects stay as they are.
+        constexpr float kLightMusicQuality = 0.0f;
+        writeFile(options.lightDirectory / sound.file,
+                  sound.loops ? synth::encodeVorbis(buffer, kLightMusicQuality, serial - 1, true) : bytes);
+      }
       std::printf("%-14s %8zu frames %7.3f s %8zu bytes  peak %6.2f dBFS  rms %6.2f dBFS\n", sound.file.c_str(),
                   buffer.frames(), static_cast<double>(buffer.frames()) / synth::kSampleRate, bytes.size(),
                   synth::toDb(synth::peakOf(buffer)), synth::toDb(synth::rmsOf(buffer)));
