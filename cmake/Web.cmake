@@ -28,8 +28,11 @@ if(NOT EXISTS ${TD_HOST_BUILD_DIR}/CMakeCache.txt)
 endif()
 # The packages are made natively and copied beside the page (the build tree is what a static
 # server serves).
+# The page fetches the light ones of its density (packages/1x/, packages/2x/); the full ones
+# are the node player's.
 add_custom_target(td_packages ALL
-  COMMAND ${CMAKE_COMMAND} --build ${TD_HOST_BUILD_DIR} --target td_packages
+  COMMAND ${CMAKE_COMMAND} --build ${TD_HOST_BUILD_DIR} --target td_packages td_light_packages
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${TD_HOST_BUILD_DIR}/packages ${CMAKE_BINARY_DIR}/packages
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${TD_HOST_BUILD_DIR}/packages-light ${CMAKE_BINARY_DIR}/packages
   COMMENT "Module packages from the native build in ${TD_HOST_BUILD_DIR}"
   VERBATIM)

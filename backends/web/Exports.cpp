@@ -15,6 +15,12 @@ bool g_clearAudio = false;
 
 extern "C" {
 
+// The picture density (1 or 2) that a drawing area of `width` x `height` device pixels draws
+// at: the page fetches the packages made for it (packages/1x/ or packages/2x/).
+EMSCRIPTEN_KEEPALIVE int td_picture_density(int width, int height) {
+    return backend::computeLayout(width, height).density;
+}
+
 EMSCRIPTEN_KEEPALIVE void td_start(const char* packagesFolder, int pageSize) {
     if (g_app) return;
     g_app = std::make_unique<web::WebApp>(packagesFolder, pageSize);

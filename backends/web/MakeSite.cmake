@@ -23,7 +23,9 @@ file(COPY_FILE ${SITE}/manifest.webmanifest.tmp ${SITE}/manifest.webmanifest ONL
 file(REMOVE ${SITE}/manifest.webmanifest.tmp)
 
 set(files index.html page.js renderer.js audio.js td.js td.wasm manifest.webmanifest)
-file(GLOB packages RELATIVE ${SITE} ${SITE}/packages/*)
+# The packages the page fetches: one density or the other (the full ones beside them are the
+# node player's).
+file(GLOB packages RELATIVE ${SITE} ${SITE}/packages/1x/* ${SITE}/packages/2x/*)
 file(GLOB icon_files RELATIVE ${SITE} ${SITE}/icons/${APP_ID}*)
 list(APPEND files ${packages} ${icon_files})
 set(hashes)

@@ -92,6 +92,7 @@ class Page {
       M.HEAPU8.set(bytes, ptr);
       M._td_package_done(id, ptr, bytes.length);
       if (first) $("loading").hidden = true;
+      else this.keepOffline();
     } catch (e) {
       failed(`A part of the game did not load (${e.message}).`);
       const why = String(e.message), n = M.lengthBytesUTF8(why) + 1, p = M._malloc(n);
@@ -121,7 +122,9 @@ class Page {
     const M = this.module;
     this.bindInput();
     this.resize();
-    const folder = new URL("packages/", location.href).href;
+    // Only the pictures of the density the stage is drawn at, in packages made light to fetch.
+    this.density = M._td_picture_density(this.canvas.width, this.canvas.height);
+    const folder = new URL(`packages/${this.density}x/`, location.href).href;
     const n = M.lengthBytesUTF8(folder) + 1, p = M._malloc(n);
     M.stringToUTF8(folder, p, n);
     M._td_start(p, this.renderer.maxPage);
@@ -130,6 +133,15 @@ class Page {
     this.resize();
     this.audio.onRunning = (on) => M._td_audio_output(on ? 1 : 0);
     requestAnimationFrame((t) => this.frame(t));
+  }
+
+  // The offline copy, once the game module is here: made then, it takes nothing from the
+  // download the child is waiting for, and it keeps this screen's density only.
+  keepOffline() {
+    if (this.offline || !("serviceWorker" in navigator) || location.protocol === "file:") return;
+    this.offline = true;
+    navigator.serviceWorker.register(`sw.js?density=${this.density}`)
+      .catch((e) => console.debug("no offline copy: " + e.message));
   }
 
   // The canvas fills the window in device pixels; the runtime lays out the strip and stage.
@@ -273,8 +285,6 @@ function boot() {
     showMessage("nowasm");
     return;
   }
-  if ("serviceWorker" in navigator && location.protocol !== "file:")
-    navigator.serviceWorker.register("sw.js").catch((e) => console.debug("no offline copy: " + e.message));
   const page = new Page();
   window.turkeyDinner = page;  // for the browser test
   page.start().catch((e) => failed(`The game did not start (${e.message}).`));
