@@ -6,10 +6,11 @@
 #include <optional>
 
 #include "runtime/core/Geometry.hpp"
+#include "runtime/display/Stage.hpp"
 
 namespace backend {
 
-inline constexpr int kStageWidth = 800, kStageHeight = 480;
+inline constexpr int kStageWidth = rt::Stage::kWidth, kStageHeight = rt::Stage::kHeight;
 // The strip kept above the stage for the banner, in stage units: the banner scales with the
 // game and never covers it.
 inline constexpr int kBannerUnits = 50;

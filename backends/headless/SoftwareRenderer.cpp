@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "runtime/display/Stage.hpp"
+
 namespace headless {
 
 using rt::DrawItem;
@@ -18,7 +20,7 @@ using rt::Rect;
 
 namespace {
 
-constexpr int kStageWidth = 800, kStageHeight = 480;
+constexpr int kStageWidth = rt::Stage::kWidth, kStageHeight = rt::Stage::kHeight;
 constexpr int kMaxFrameSide = 16384;
 
 // Source coordinates step in fixed point. 24 fraction bits keep the drift over a 16384-pixel
