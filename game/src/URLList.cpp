@@ -9,7 +9,7 @@ namespace game {
 
 const std::string URLList::DEFAULT_HEADER = "market://search?q=pub:";
 const std::string URLList::PUBLISHER_NAME = "BRANVEL";
-std::shared_ptr<rt::LoaderInfo> URLList::loaderInfo;
+std::weak_ptr<rt::LoaderInfo> URLList::loaderInfo;
 bool URLList::isAndroid = false;
 
 namespace {
@@ -50,7 +50,7 @@ void URLList::call(const std::string& action) {
     }
     r.trace("Button Event Web: " + action);
     std::string loaderAddress;
-    if (loaderInfo) loaderAddress = loaderInfo->loaderURL().empty() ? loaderInfo->url() : loaderInfo->loaderURL();
+    if (auto info = loaderInfo.lock()) loaderAddress = info->loaderURL().empty() ? info->url() : info->loaderURL();
     std::string hostingdomain = hostingDomain(loaderAddress);
     if (action == "" || action == "logo" || action == "goto1" || action == "goto2")
         open(webAddress(hostingdomain), settings::kLinkWindow);

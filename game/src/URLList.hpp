@@ -11,8 +11,9 @@ namespace game {
 struct URLList {
     static const std::string DEFAULT_HEADER;
     static const std::string PUBLISHER_NAME;
-    // The game module's load information; web mode reads the loader address from it.
-    static std::shared_ptr<rt::LoaderInfo> loaderInfo;
+    // The game module's load information; web mode reads the loader address from it. Held
+    // weakly: the module owns it, and a static must not keep it past the module's runtime.
+    static std::weak_ptr<rt::LoaderInfo> loaderInfo;
     // Store-search mode; nothing in the game sets it.
     static bool isAndroid;
 

@@ -73,7 +73,8 @@ TEST_F(MoreGamesTest, TilesSitInATwoByTwoGridAndAPressOpensTheLinkAtOnce) {
         EXPECT_EQ(panel->tiles[std::size_t(t)]->x(), expected[t][0]);
         EXPECT_EQ(panel->tiles[std::size_t(t)]->y(), expected[t][1]);
     }
-    game::URLList::loaderInfo = std::make_shared<rt::LoaderInfo>("x", "https://example.org/a");
+    auto info = std::make_shared<rt::LoaderInfo>("x", "https://example.org/a");
+    game::URLList::loaderInfo = info;
     runtime.stage().addChild(panel);
     EXPECT_TRUE(panel->buttonMode());
     runtime.pointerMove(150, 150);

@@ -14,12 +14,14 @@ namespace {
 struct URLListTest : ::testing::Test {
     rt::LinePlatform platform;
     rt::Runtime runtime{platform, {"", 1}};
+    std::shared_ptr<rt::LoaderInfo> info;  // what the module would hold
     void TearDown() override {
         URLList::isAndroid = false;
         URLList::loaderInfo.reset();
     }
     void loadedFrom(const std::string& loaderAddress) {
-        URLList::loaderInfo = std::make_shared<rt::LoaderInfo>("https://cdn.example.org/game.tdm", loaderAddress);
+        info = std::make_shared<rt::LoaderInfo>("https://cdn.example.org/game.tdm", loaderAddress);
+        URLList::loaderInfo = info;
     }
 };
 
@@ -69,6 +71,18 @@ TEST_F(URLListTest, StoreSearchModeOpensThePublisherSearchForEveryAction) {
         EXPECT_EQ(platform.lines(), (std::vector<std::string>{"trace Button Event Android!",
                                                               "open market://search?q=pub:\"BRANVEL\" -"}));
     }
+}
+
+// The load information lives as long as its module: once the module and its runtime are gone,
+// a later run reads no stale address from it.
+TEST_F(URLListTest, TheLoadInformationLivesOnlyAsLongAsItsModuleHoldsIt) {
+    loadedFrom("https://play.example.org/x");
+    std::weak_ptr<rt::LoaderInfo> watch = info;
+    info.reset();
+    EXPECT_TRUE(watch.expired());
+    URLList::call("logo");
+    ASSERT_EQ(platform.lines().size(), 2u);
+    EXPECT_EQ(platform.lines()[1], "open " + URLList::webAddress("") + " " + settings::kLinkWindow);
 }
 
 TEST_F(URLListTest, AFailedOpeningIsTracedAndNothingElseHappens) {

@@ -58,12 +58,13 @@ struct ScreenFinalTovinaTest : ::testing::Test {
                                  [](const std::string& l) { return l.rfind("sound ClickSound ", 0) == 0; }));
     }
     std::shared_ptr<game::ScreenFinalTovina> screen;
+    std::shared_ptr<rt::LoaderInfo> info;  // what the module would hold
     std::string webAddress;
 
     void SetUp() override {
         ASSERT_NO_THROW(fixture::loadGame(runtime));
-        game::URLList::loaderInfo =
-            std::make_shared<rt::LoaderInfo>("https://cdn.example.org/game.tdm", "https://play.example.org/kids/");
+        info = std::make_shared<rt::LoaderInfo>("https://cdn.example.org/game.tdm", "https://play.example.org/kids/");
+        game::URLList::loaderInfo = info;
         webAddress = "open " + game::URLList::webAddress("play.example.org") + " " + settings::kLinkWindow;
         screen = rt::make<game::ScreenFinalTovina>();
     }
