@@ -8,7 +8,9 @@
 #include "game/src/HandTooltip.hpp"
 #include "game/src/Logo.hpp"
 #include "game/src/MoreGames.hpp"
-#include "game/src/Screens.hpp"
+#include "game/src/ScreenFinalTovina.hpp"
+#include "game/src/ScreenKitchen.hpp"
+#include "game/src/ScreenShoppingTovina.hpp"
 #include "runtime/loading/SymbolTable.hpp"
 
 namespace game {
@@ -23,9 +25,9 @@ void registerClasses(rt::SymbolTable& symbols) {
     symbols.registerClass<DraggableElement>("DraggableElement");
     symbols.registerClass<BubbleText>("BubbleText");
     symbols.registerClass<HandTooltip>("HandTooltip");
-    symbols.registerClass<ShopScreen>("ScreenShoppingTovina");
-    symbols.registerClass<KitchenScreen>("ScreenKitchen");
-    symbols.registerClass<FinalScreen>("ScreenFinalTovina");
+    symbols.registerClass<ScreenShoppingTovina>("ScreenShoppingTovina");
+    symbols.registerClass<ScreenKitchen>("ScreenKitchen");
+    symbols.registerClass<ScreenFinalTovina>("ScreenFinalTovina");
 }
 
 }  // namespace game

@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(
   build-essential cmake ninja-build pkg-config git
-  libsdl2-dev librsvg2-dev libstb-dev nlohmann-json3-dev libvorbis-dev
+  libsdl2-dev librsvg2-dev libstb-dev libvorbis-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-comic-neue fontconfig
   clang libclang-rt-14-dev

@@ -3,7 +3,9 @@
 #include <exception>
 
 #include "game/customEvents/CustomEvent.hpp"
-#include "game/src/Screens.hpp"
+#include "game/src/ScreenFinalTovina.hpp"
+#include "game/src/ScreenKitchen.hpp"
+#include "game/src/ScreenShoppingTovina.hpp"
 #include "game/src/URLList.hpp"
 #include "runtime/Runtime.hpp"
 #include "runtime/loading/Loader.hpp"
@@ -100,9 +102,9 @@ void GameShoppingScreen::onPlayUp(rt::Event& e) {
 void GameShoppingScreen::initGame() {
     runtime().trace("initGame()");
     addEventListener(rt::events::ROLL_OUT, rt::Handler(this, &GameShoppingScreen::onRollOutHandler));
-    auto shop = rt::make<ShopScreen>();
-    auto kitchen = rt::make<KitchenScreen>();
-    auto final = rt::make<FinalScreen>();
+    auto shop = rt::make<ScreenShoppingTovina>();
+    auto kitchen = rt::make<ScreenKitchen>();
+    auto final = rt::make<ScreenFinalTovina>();
     setOnTop(*soundButton);
     gameArray = {shop, kitchen, final};
     gameIndex = 0;

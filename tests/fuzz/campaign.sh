@@ -18,7 +18,7 @@ targets=("$@")
 declare -A max_len=([package]=65536 [sound]=16384 [sources]=8192 [script]=4096)
 out=$build/tests/fuzz
 mkdir -p "$out/findings" "$out/logs"
-export LSAN_OPTIONS=suppressions=$root/tests/fuzz/lsan.supp
+export LSAN_OPTIONS=suppressions=$root/cmake/lsan.supp
 pids=()
 for i in "${!targets[@]}"; do
   t=${targets[$i]}

@@ -113,9 +113,6 @@ TEST(Frame, OneRollOutSendsOneRollOutBroadcastAfterManyPlays) {
     EXPECT_EQ(count.n, 1);
 }
 
-// The kitchen's symbol: its stand-in's while it has one.
-std::string kitchenSymbol(Module& m) { return m.symbol("PlaceholderKitchen") ? "PlaceholderKitchen" : "ScreenKitchen"; }
-
 TEST(Frame, GuardedHandlersStopAtTheFailingStepAndTraceIt) {
     {
         Module m;
@@ -131,20 +128,19 @@ TEST(Frame, GuardedHandlersStopAtTheFailingStepAndTraceIt) {
     }
     {
         Module m;
-        std::string kitchen = kitchenSymbol(m);
-        m.rename(kitchen, "NoKitchen");
+        m.rename("ScreenKitchen", "NoKitchen");
         World w(m);
         w.finishPreloader();
         w.play();
         Strings t = w.traces();
         EXPECT_EQ(t[t.size() - 2], "initGame()");
-        EXPECT_EQ(t.back(), "ArgumentError: unknown symbol " + kitchen);
+        EXPECT_EQ(t.back(), "ArgumentError: unknown symbol ScreenKitchen");
         EXPECT_TRUE(w.frame->gameArray.empty());  // stopped before the screens were kept
         EXPECT_EQ(w.frame->cover->parent(), nullptr);
     }
     {
         Module m;
-        m.dropChild(kitchenSymbol(m), "arrow");
+        m.dropChild("ScreenKitchen", "arrow");
         World w(m);
         w.finishPreloader();
         w.play();

@@ -87,7 +87,7 @@ protected:
         std::map<std::string, std::string> env = {
             {"DISPLAY", display()},
             {"SDL_AUDIODRIVER", audioDriver},
-            {"LSAN_OPTIONS", "suppressions=" TD_SOURCE_DIR "/tests/sdl/lsan.supp"}};
+            {"LSAN_OPTIONS", "suppressions=" TD_SOURCE_DIR "/cmake/lsan.supp"}};
         if (*renderDriver) {
             env["SDL_RENDER_DRIVER"] = renderDriver;
             // Mesa's CPU rasteriser keeps allocations to the end whose stacks leak checking
