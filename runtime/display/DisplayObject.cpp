@@ -9,11 +9,18 @@
 
 namespace rt {
 
-DisplayObject::DisplayObject() : loaderInfo_(LoaderInfo::constructing()) {}
+namespace {
+std::size_t g_live = 0;
+}
+
+DisplayObject::DisplayObject() : loaderInfo_(LoaderInfo::constructing()) { ++g_live; }
 
 DisplayObject::~DisplayObject() {
+    --g_live;
     if (Runtime* r = Runtime::current()) r->frameListeners().remove(this);
 }
+
+std::size_t DisplayObject::liveCount() { return g_live; }
 
 void DisplayObject::setRotation(double degrees) {
     double r = std::fmod(degrees, 360.0);

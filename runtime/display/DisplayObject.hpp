@@ -121,6 +121,9 @@ public:
 
     std::shared_ptr<DisplayObject> shared() { return shared_from_this(); }
 
+    // Display objects alive on this thread right now; leak checks compare it over time.
+    static std::size_t liveCount();
+
 protected:
     void collectAncestors(std::vector<std::shared_ptr<EventDispatcher>>& out) const override;
     void listenersChanged(const std::string& type, bool present) override;
