@@ -19,6 +19,10 @@ namespace monkey {
 
 namespace {
 
+// Returns to the cover that set the leak check's baseline, and how far above it a count may go.
+constexpr std::uint64_t kSettlingReturns = 8;
+constexpr std::size_t kLiveSlack = 64;
+
 std::string symbolOf(const rt::DisplayObject* o) {
     auto* clip = dynamic_cast<const rt::MovieClip*>(o);
     return clip && clip->symbol() ? clip->symbol()->name : "";
@@ -181,13 +185,15 @@ std::optional<std::string> Run::check(bool ticked) {
         if (now == "ScreenFinalTovina") ++stats_.finals;
         if (now == "CoverView" && before == "ScreenFinalTovina") {
             // Back at the cover, the frame holds the screens of the play-through just ended, as
-            // it held the last one's: the same number of display objects lives each time.
+            // it held the last one's. Animations caught at other frames make the count vary a
+            // little; what a play-through leaves behind makes it grow with every return.
             ++stats_.playThroughs;
             std::size_t live = rt::DisplayObject::liveCount();
-            if (liveAtCover_ && live != *liveAtCover_)
-                return "leak: " + std::to_string(live) + " display objects live at the return to the cover, " +
-                       std::to_string(*liveAtCover_) + " at the one before";
-            liveAtCover_ = live;
+            if (stats_.playThroughs <= kSettlingReturns) liveAtCover_ = std::max(liveAtCover_.value_or(0), live);
+            else if (live > *liveAtCover_ + kLiveSlack)
+                return "leak: " + std::to_string(live) + " display objects live at return " +
+                       std::to_string(stats_.playThroughs) + " to the cover, at most " + std::to_string(*liveAtCover_) +
+                       " at the first " + std::to_string(kSettlingReturns);
         }
     }
     return std::nullopt;

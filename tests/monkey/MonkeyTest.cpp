@@ -37,6 +37,21 @@ TEST(Monkey, TheSameSeedGivesTheSameEventsAndTheSameRun) {
     EXPECT_GE(first.kitchens, 1u) << "guided play reaches the kitchen within a few thousand events";
 }
 
+TEST(Monkey, ScreensKeptAliveAfterTheirPlayThroughAreALeak) {
+    // A stand-in leak: every screen that has been on show is kept.
+    std::vector<std::shared_ptr<rt::DisplayObject>> kept;
+    monkey::Check keep = [&](monkey::Run& run) -> std::optional<std::string> {
+        if (auto s = run.screen(); s && (kept.empty() || kept.back() != s)) kept.push_back(s);
+        return std::nullopt;
+    };
+    monkey::Run run(5, keep);
+    monkey::Driver driver(5);
+    std::optional<monkey::Failure> failure;
+    for (int i = 0; i < 40000 && !failure; ++i) failure = run.apply(driver.next(run));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind(), "leak") << failure->what;
+}
+
 TEST(Monkey, AFailureIsCutDownToAScriptThePlayerReplays) {
     // A stand-in fault: the shop of a second play-through counts as a failure.
     monkey::Check shop = [](monkey::Run& run) -> std::optional<std::string> {
