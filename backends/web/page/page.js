@@ -189,6 +189,7 @@ class Page {
       this.quads = n;
       const q = M.HEAPF32.subarray(M._td_quads() >> 2, (M._td_quads() >> 2) + n * QUAD);
       this.renderer.draw(q, n, this.stage());
+      if (!this.drawn) this.firstFrameAt = performance.now();  // since navigation began
       this.drawn = (this.drawn || 0) + 1;
       document.documentElement.dataset.frames = this.drawn;
     }
