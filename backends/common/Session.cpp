@@ -1,31 +1,10 @@
 #include "backends/common/Session.hpp"
 
 #include <cmath>
-#include <cstdlib>
 
-#include "runtime/events/Events.hpp"
+#include "backends/common/ReplayScript.hpp"
 
 namespace backend {
-
-std::string scriptNumber(double v) {
-    long long hundredths = std::llround(v * 100);
-    std::string sign = hundredths < 0 ? "-" : "";
-    long long a = std::llabs(hundredths);
-    std::string text = sign + std::to_string(a / 100);
-    if (long long frac = a % 100) {
-        text += '.';
-        text += char('0' + frac / 10);
-        if (frac % 10) text += char('0' + frac % 10);
-    }
-    return text == "-0" ? "0" : text;
-}
-
-std::string scriptKey(unsigned keyCode) {
-    if (keyCode == rt::keys::MENU) return "menu";
-    if (keyCode == rt::keys::BACK) return "back";
-    if (keyCode >= 'A' && keyCode <= 'Z') return std::string(1, char(keyCode - 'A' + 'a'));
-    return "";
-}
 
 Session::Session(rt::Runtime& runtime, std::ostream* record) : runtime_(runtime), record_(record) {}
 
@@ -36,7 +15,7 @@ void Session::write(const std::string& line) {
 }
 
 void Session::writeFrames() {
-    if (unwrittenFrames_ > 0) write("frames " + std::to_string(unwrittenFrames_));
+    if (unwrittenFrames_ > 0) write(std::string(script::kFrames) + " " + std::to_string(unwrittenFrames_));
     unwrittenFrames_ = 0;
 }
 
@@ -49,7 +28,7 @@ void Session::applyMove() {
     onStage_ = true;
     lastApplied_ = p;
     writeFrames();
-    write("move " + scriptNumber(p.x) + " " + scriptNumber(p.y));
+    write(std::string(script::kMove) + " " + script::number(p.x) + " " + script::number(p.y));
     runtime_.pointerMove(p.x, p.y);
 }
 
@@ -72,7 +51,7 @@ void Session::down() {
     if (runtime_.quitRequested()) return;
     applyMove();
     writeFrames();
-    write("down");
+    write(script::kDown);
     runtime_.pointerDown();
 }
 
@@ -80,7 +59,7 @@ void Session::up() {
     if (runtime_.quitRequested()) return;
     applyMove();
     writeFrames();
-    write("up");
+    write(script::kUp);
     runtime_.pointerUp();
 }
 
@@ -90,17 +69,17 @@ void Session::leave() {
     if (!onStage_) return;
     onStage_ = false;
     writeFrames();
-    write("leave");
+    write(script::kLeave);
     runtime_.pointerLeave();
 }
 
 void Session::key(unsigned keyCode) {
     if (runtime_.quitRequested()) return;
-    std::string name = scriptKey(keyCode);
+    std::string name = script::keyName(keyCode);
     if (name.empty()) return;  // the script cannot carry it, so the game must not see it
     applyMove();
     writeFrames();
-    write("key " + name);
+    write(std::string(script::kKey) + " " + name);
     runtime_.keyDown(keyCode);
 }
 

@@ -46,9 +46,4 @@ private:
     bool onStage_ = false;
 };
 
-// A stage coordinate as the script shows it: at most two decimals, exactly readable back.
-std::string scriptNumber(double v);
-// The script's name of a device key: "menu", "back" or a lower-case letter ("" for others).
-std::string scriptKey(unsigned keyCode);
-
 }  // namespace backend

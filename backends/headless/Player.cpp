@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "backends/common/GrownUpCheck.hpp"
+#include "backends/common/ReplayScript.hpp"
 #include "backends/headless/Png.hpp"
 #include "backends/headless/SoftwareRenderer.hpp"
 #include "runtime/core/Number.hpp"
@@ -108,17 +109,17 @@ Player::~Player() {
 std::span<const Player::Command> Player::commands() {
     static const Command table[] = {
         {"wait", 1, &Player::wait},
-        {"frames", 1, &Player::frames},
-        {"move", 2, &Player::move},
-        {"down", 0, &Player::down},
-        {"up", 0, &Player::up},
-        {"leave", 0, &Player::leave},
+        {backend::script::kFrames, 1, &Player::frames},
+        {backend::script::kMove, 2, &Player::move},
+        {backend::script::kDown, 0, &Player::down},
+        {backend::script::kUp, 0, &Player::up},
+        {backend::script::kLeave, 0, &Player::leave},
         {"moveto", 1, &Player::moveto},
         {"press", 1, &Player::press},
         {"release", 1, &Player::release},
         {"click", 1, &Player::click},
         {"drag", 2, &Player::drag},
-        {"key", 1, &Player::key},
+        {backend::script::kKey, 1, &Player::key},
         {"show", 1, &Player::show},
         {"screenshot", 1, &Player::screenshot},
         {"check", 1, &Player::check},
@@ -294,12 +295,9 @@ void Player::drag(Args a) {
 }
 
 void Player::key(Args a) {
-    const std::string& k = a[0];
-    if (k == "menu") keyDown(rt::keys::MENU);
-    else if (k == "back") keyDown(rt::keys::BACK);
-    else if (k.size() == 1 && std::isalpha(static_cast<unsigned char>(k[0])))
-        keyDown(unsigned(std::toupper(static_cast<unsigned char>(k[0]))));
-    else throw ScriptError("bad key: " + k + " (menu, back or a letter)");
+    std::optional<unsigned> code = backend::script::keyCode(a[0]);
+    if (!code) throw ScriptError("bad key: " + a[0] + " (menu, back or a letter)");
+    keyDown(*code);
 }
 
 void Player::show(Args a) { platform_.emitLine(stateLine(a[0], *require(a[0]))); }

@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "backends/common/ReplayScript.hpp"
 #include "support/AppRuntime.hpp"
 #include "backends/headless/Player.hpp"
 #include "runtime/events/Events.hpp"
@@ -25,22 +26,26 @@ TEST(ScriptText, NumbersReadBackAsTheValueTheRuntimeSaw) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(scriptNumber(c.value), c.text);
-        EXPECT_EQ(std::stod(scriptNumber(c.value)), c.value == 0 ? 0.0 : c.value);
+        EXPECT_EQ(script::number(c.value), c.text);
+        EXPECT_EQ(std::stod(script::number(c.value)), c.value == 0 ? 0.0 : c.value);
     }
     // Whatever the pointer's position, its rounded value survives the trip through the text.
     for (double x = -3; x < 3; x += 0.0137) {
         double rounded = double(std::llround(x * 100)) / 100;
-        EXPECT_EQ(std::stod(scriptNumber(rounded)), rounded) << x;
+        EXPECT_EQ(std::stod(script::number(rounded)), rounded) << x;
     }
 }
 
-TEST(ScriptText, KeyNames) {
-    EXPECT_EQ(scriptKey(rt::keys::MENU), "menu");
-    EXPECT_EQ(scriptKey(rt::keys::BACK), "back");
-    EXPECT_EQ(scriptKey('A'), "a");
-    EXPECT_EQ(scriptKey('Z'), "z");
-    EXPECT_EQ(scriptKey('1'), "");
+// Every key the recorder names reads back as the same key; the rest have no name.
+TEST(ScriptText, KeyNamesReadBackAsTheirKeys) {
+    EXPECT_EQ(script::keyName(rt::keys::MENU), "menu");
+    EXPECT_EQ(script::keyName(rt::keys::BACK), "back");
+    EXPECT_EQ(script::keyName('A'), "a");
+    EXPECT_EQ(script::keyName('1'), "");
+    for (unsigned k : {rt::keys::MENU, rt::keys::BACK, unsigned('A'), unsigned('Q'), unsigned('Z')})
+        EXPECT_EQ(script::keyCode(script::keyName(k)), k) << k;
+    EXPECT_EQ(script::keyCode("Q"), unsigned('Q'));
+    for (const char* bad : {"", "tab", "1", "menu2", "qq"}) EXPECT_EQ(script::keyCode(bad), std::nullopt) << bad;
 }
 
 std::vector<std::string> lines(const std::string& text) {
