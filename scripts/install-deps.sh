@@ -15,6 +15,8 @@ pkgs=(
 )
 missing=()
 for p in "${pkgs[@]}"; do
+  # A machine whose Node.js came with its own npm (one package providing both) needs no other.
+  if [ "$p" = npm ] && command -v npm >/dev/null; then continue; fi
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
