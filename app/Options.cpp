@@ -1,9 +1,27 @@
 #include "app/Options.hpp"
 
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <cstdint>
+#include <limits>
 
 namespace app {
+
+namespace {
+
+// A whole number in decimal digits alone (no sign, space or "0x"), from `lo` to `hi`; one
+// beyond the type's range is refused, not clamped or wrapped.
+template <class T>
+std::optional<T> wholeNumber(const std::string& text, T lo, T hi) {
+    T v{};
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || text[0] < '0' || text[0] > '9' || ec != std::errc() || end != text.data() + text.size() ||
+        v < lo || v > hi)
+        return std::nullopt;
+    return v;
+}
+
+}  // namespace
 
 const char* usage() {
     return "Usage: turkey-dinner [options]\n"
@@ -51,13 +69,12 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         else if (a == "--fail-interstitial") {
             auto v = value("a number");
             if (!v) return std::nullopt;
-            char* end = nullptr;
-            long n = std::strtol(v->c_str(), &end, 10);
-            if (v->empty() || *end || n < 1) {
-                error = "--fail-interstitial needs a request number from 1, not " + *v;
+            o.failInterstitial = wholeNumber(*v, 1, std::numeric_limits<int>::max());
+            if (!o.failInterstitial) {
+                error = "--fail-interstitial needs a request number from 1 to " +
+                        std::to_string(std::numeric_limits<int>::max()) + ", not " + *v;
                 return std::nullopt;
             }
-            o.failInterstitial = int(n);
         }
         else if (a == "--grown-up-check") {
             auto v = value("on or off");
@@ -73,13 +90,12 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         } else if (a == "--load-steps") {
             auto v = value("a number");
             if (!v) return std::nullopt;
-            char* end = nullptr;
-            long n = std::strtol(v->c_str(), &end, 10);
-            if (v->empty() || *end || n < 1 || n > 10000) {
+            std::optional<int> n = wholeNumber(*v, 1, 10000);
+            if (!n) {
                 error = "--load-steps needs a number from 1 to 10000, not " + *v;
                 return std::nullopt;
             }
-            o.loadSteps = int(n);
+            o.loadSteps = *n;
         }
         else if (a == "--script") {
             if (!(o.script = value("a file"))) return std::nullopt;
@@ -90,18 +106,19 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         } else if (a == "--seed") {
             auto v = value("a number");
             if (!v) return std::nullopt;
-            char* end = nullptr;
-            o.seed = std::strtoull(v->c_str(), &end, 10);
-            if (v->empty() || *end || (*v)[0] == '-') {
-                error = "--seed needs a whole number, not " + *v;
+            std::optional<std::uint64_t> seed = wholeNumber(*v, std::uint64_t(0), std::numeric_limits<std::uint64_t>::max());
+            if (!seed) {
+                error = "--seed needs a whole number from 0 to " + std::to_string(std::numeric_limits<std::uint64_t>::max()) +
+                        ", not " + *v;
                 return std::nullopt;
             }
+            o.seed = *seed;
         } else if (a == "--scale") {
             auto v = value("a number");
             if (!v) return std::nullopt;
-            char* end = nullptr;
-            o.scale = std::strtod(v->c_str(), &end);
-            if (v->empty() || *end || !std::isfinite(o.scale) || o.scale <= 0 || o.scale > 8) {
+            auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), o.scale, std::chars_format::general);
+            if (v->empty() || ec != std::errc() || end != v->data() + v->size() || !std::isfinite(o.scale) ||
+                o.scale <= 0 || o.scale > 8) {
                 error = "--scale needs a number above 0 and at most 8, not " + *v;
                 return std::nullopt;
             }
@@ -109,6 +126,13 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             error = "unknown option " + a;
             return std::nullopt;
         }
+    }
+    // The headless player writes every line to standard output and reads its input from the
+    // script: these two would be taken and then do nothing.
+    if (o.headless && (o.record || o.trace)) {
+        error = std::string(o.record ? "--record" : "--trace") + " is for the window; with --headless the input is the " +
+                "script and every line goes to standard output";
+        return std::nullopt;
     }
     return o;
 }

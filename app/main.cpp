@@ -74,12 +74,18 @@ int runHeadless(const app::Options& o, const std::string& packages) {
     headless::Player player(rt, platform, {o.scale, o.timestamps, platform.grownUpCheck(), o.events});
     int status = 0;
     if (o.script) {
+        std::error_code ec;
         std::ifstream in(*o.script);
-        if (!in) {
-            std::cerr << "turkey-dinner: cannot read script " << *o.script << "\n";
+        if (!in || std::filesystem::is_directory(*o.script, ec)) {
+            std::cerr << "turkey-dinner: cannot read script " << *o.script
+                      << (std::filesystem::is_directory(*o.script, ec) ? " (it is a folder)" : "") << "\n";
             return 2;
         }
         status = player.run(in, std::cerr);
+        if (in.bad()) {
+            std::cerr << "turkey-dinner: reading script " << *o.script << " failed\n";
+            status = 2;
+        }
     } else {
         status = player.run(std::cin, std::cerr);
     }

@@ -1,6 +1,8 @@
 #include "backends/headless/Player.hpp"
 
+#include <charconv>
 #include <cmath>
+#include <optional>
 #include <deque>
 #include <sstream>
 #include <vector>
@@ -28,16 +30,19 @@ std::vector<std::string> words(const std::string& line) {
     return out;
 }
 
-double number(const std::string& text, const char* what) {
-    std::size_t used = 0;
+// A decimal number ("12", "-3.5", "1e3"); nothing else a C library would read (hex, "inf",
+// a leading "+" or space).
+std::optional<double> decimal(const std::string& text) {
     double v = 0;
-    try {
-        v = std::stod(text, &used);
-    } catch (...) {
-        used = 0;
-    }
-    if (used != text.size() || !std::isfinite(v)) throw Player::ScriptError(std::string("bad ") + what + ": " + text);
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) return std::nullopt;
     return v;
+}
+
+double number(const std::string& text, const char* what) {
+    std::optional<double> v = decimal(text);
+    if (!v) throw Player::ScriptError(std::string("bad ") + what + ": " + text);
+    return *v;
 }
 
 bool matchesFirst(const DisplayObject& o, const std::string& seg) {
@@ -89,9 +94,9 @@ rt::Time parseDuration(const std::string& text) {
         if (text.size() > s.size() && text.compare(text.size() - s.size(), s.size(), s) == 0) {
             std::string n = text.substr(0, text.size() - s.size());
             if (n.find_first_not_of("0123456789.") != std::string::npos) break;
-            double v = number(n, "duration");
-            if (v < 0 || v > 24 * 3600 * 1000.0 / u.ms) break;
-            return rt::fromMs(v * u.ms);
+            std::optional<double> v = decimal(n);
+            if (!v || *v > 24 * 3600 * 1000.0 / u.ms) break;
+            return rt::fromMs(*v * u.ms);
         }
     }
     throw Player::ScriptError("bad duration: " + text + " (use 250ms, 5s or 2m)");

@@ -47,7 +47,10 @@ void LinePlatform::showBanner(BannerSize size, HAlign h, VAlign v) {
 void LinePlatform::loadInterstitial(const std::string& adUnitId, bool showWhenLoaded) {
     ++interstitials_;
     emitLine("ad interstitial " + adUnitId + " " + (showWhenLoaded ? "true" : "false"));
-    if (failInterstitials_.count(interstitials_)) throw PlatformError("interstitial request refused");
+    if (failInterstitials_.count(interstitials_)) {
+        emitLine("ad interstitial-refused " + adUnitId);
+        throw PlatformError("interstitial request refused");
+    }
 }
 
 }  // namespace rt

@@ -27,8 +27,11 @@ TEST(AdManager, ARefusedInterstitialIsDroppedAndTheNextOneIsAskedFor) {
     shell::AdManager ads;
     EXPECT_NO_THROW(ads.showInterstitial());
     EXPECT_NO_THROW(ads.showInterstitial());
-    EXPECT_EQ(platform.lines().size(), 3u);
-    EXPECT_EQ(platform.lines()[2], platform.lines()[1]);
+    // The refusal leaves its mark after the request, so a test can tell it from an accepted one.
+    ASSERT_EQ(platform.lines().size(), 4u);
+    EXPECT_EQ(platform.lines()[1], std::string("ad interstitial ") + settings::kInterstitialAdUnit + " true");
+    EXPECT_EQ(platform.lines()[2], std::string("ad interstitial-refused ") + settings::kInterstitialAdUnit);
+    EXPECT_EQ(platform.lines()[3], platform.lines()[1]);
 }
 
 TEST(AdIdentifiers, ShareTheAccountPart) {

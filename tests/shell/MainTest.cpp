@@ -77,9 +77,9 @@ TEST_F(MainTest, TwoInterstitialsAtTwoAndFourMinutesThenNeverAgain) {
     runtime.advanceTo(rt::fromMs(119999));
     std::size_t before = platform.lines().size();
     runtime.advanceTo(rt::fromMs(120000));
-    EXPECT_EQ(platform.lines().size(), before + 1);
+    EXPECT_EQ(platform.lines().size(), before + 2);  // the request and its refusal
     runtime.advanceTo(rt::fromMs(60 * 60 * 1000));
-    EXPECT_EQ(platform.lines().size(), before + 2);
+    EXPECT_EQ(platform.lines().size(), before + 3);
     EXPECT_FALSE(main->timer->running());
 }
 
