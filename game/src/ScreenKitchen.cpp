@@ -76,11 +76,21 @@ void ScreenKitchen::init() {
     partOf(*this, "moreButton")->addEventListener(rt::events::MOUSE_UP, rt::Handler(this, &ScreenKitchen::onMoreUpHandler));
 }
 
+// Every child in its state before the first step: only the dish, the pie, the spoon, the
+// cream and the side dishes are in view, all disabled until a step sets them up.
 void ScreenKitchen::startState() {
-    auto served = item("turkey_done");
-    served->hide();
-    for (const char* part : {"turkey", "plate", "salad", "oranges", "lemons"}) setShown(*served, part, false);
+    startDishes();
+    startPie();
+    startOvenIdle();
+    startTable();
+    auto arrow = child<rt::DisplayObjectContainer>("arrow");
+    arrow->setButtonMode(true);
+    arrow->setVisible(false);
+}
 
+// The turkey dish stands empty at its start place, its copy at the working place is hidden,
+// and the spoon waits by the bowl with no stuffing on it.
+void ScreenKitchen::startDishes() {
     for (const char* name : {"turkey_dish", "turkey_dish_dummy"}) {
         auto dish = item(name);
         dish->disable();
@@ -94,25 +104,21 @@ void ScreenKitchen::startState() {
     }
     item("turkey_dish_dummy")->hide();
 
-    auto cooked = item("turkey_cooked");
-    cooked->hide();
-    cooked->disable();
+    auto spoon = item("spoon");
+    spoon->setVisible(true);
+    spoon->disable();
+    setShown(*spoon, "stuffing", false);
+}
 
-    auto arrow = child<rt::DisplayObjectContainer>("arrow");
-    arrow->setButtonMode(true);
-    arrow->setVisible(false);
-
+// The pie stands undecorated, its copy at the working place is hidden; the cream stands by
+// with its decorating animation hidden, and its copy waits hidden on its second frame.
+void ScreenKitchen::startPie() {
     for (const char* name : {"pie", "pie_dummy"}) {
         auto pie = item(name);
         pie->disable();
         setShown(*pie, "ornament", false);
     }
     item("pie_dummy")->hide();
-
-    auto spoon = item("spoon");
-    spoon->setVisible(true);
-    spoon->disable();
-    setShown(*spoon, "stuffing", false);
 
     auto cream = item("cream");
     cream->setVisible(true);
@@ -129,17 +135,11 @@ void ScreenKitchen::startState() {
     auto copyOrnate = clipIn(*creamCopy, "ornate");
     copyOrnate->setVisible(true);
     copyOrnate->gotoAndStop(1);
+}
 
-    auto plate = item("plate");
-    plate->hide();
-    plate->disable();
-
-    for (const char* name : {"salad", "oranges", "lemons"}) {
-        auto side = item(name);
-        side->setVisible(true);
-        side->disable();
-    }
-
+// The oven is idle and empty: its turkey (a full raw one, hidden) cannot be taken, its
+// button waits, and its door's hit box lets presses through to the door itself.
+void ScreenKitchen::startOvenIdle() {
     auto inOvenTurkey = ovenTurkey();
     inOvenTurkey->disable();
     inOvenTurkey->draggable = false;
@@ -156,6 +156,29 @@ void ScreenKitchen::startState() {
     auto doorBox = ovenDoor->child<rt::DisplayObjectContainer>("hitTestBox");
     doorBox->setMouseEnabled(false);
     doorBox->setMouseChildren(false);
+}
+
+// Nothing is served yet: the served plate and everything on it, the loose plate and both
+// roasted turkeys (the one carried from the oven and the one carried to the plate) are
+// hidden; the salad, the oranges and the lemons stand by.
+void ScreenKitchen::startTable() {
+    auto served = item("turkey_done");
+    served->hide();
+    for (const char* part : {"turkey", "plate", "salad", "oranges", "lemons"}) setShown(*served, part, false);
+
+    auto plate = item("plate");
+    plate->hide();
+    plate->disable();
+
+    for (const char* name : {"salad", "oranges", "lemons"}) {
+        auto side = item(name);
+        side->setVisible(true);
+        side->disable();
+    }
+
+    auto cooked = item("turkey_cooked");
+    cooked->hide();
+    cooked->disable();
 
     auto turkey = item("turkey");
     turkey->hide();
@@ -296,7 +319,7 @@ void ScreenKitchen::dishInOven() {
     handTowards(inOven(*ovenButton()));
 }
 
-// Step 6.
+// Step 6: a release on the oven's button starts the 30 minutes; the next bubble and the pie.
 void ScreenKitchen::startOven(rt::Event&) {
     auto button = ovenButton();
     button->removeEventListener(rt::events::MOUSE_UP, rt::Handler(this, &ScreenKitchen::startOven));
@@ -305,7 +328,7 @@ void ScreenKitchen::startOven(rt::Event&) {
     setupNextElement(*item("pie"));
 }
 
-// Step 7.
+// Step 7: the pie stands at its working place; the cream is next.
 void ScreenKitchen::piePlaced() {
     resetCurrentClip();
     broadcast(CustomEvent::CURSOR_SHOW);
@@ -349,7 +372,7 @@ void ScreenKitchen::onFrameHandler(rt::Event& e) {
     }
 }
 
-// Step 3.
+// Step 3: the stuffing animation has ended; the stuffed dish copy is next, and the bowl goes.
 void ScreenKitchen::stuffingDone(rt::MovieClip& spoon) {
     unwatch();
     auto dishCopy = item("turkey_dish_dummy");
@@ -362,7 +385,7 @@ void ScreenKitchen::stuffingDone(rt::MovieClip& spoon) {
     setupNextElement(*dishCopy);
 }
 
-// Step 5.
+// Step 5: the door has closed on the dish; the oven's button now answers.
 void ScreenKitchen::doorClosedOnDish(rt::MovieClip& ovenDoor) {
     unwatch();
     ovenButton()->addEventListener(rt::events::MOUSE_UP, rt::Handler(this, &ScreenKitchen::startOven));
@@ -396,7 +419,7 @@ void ScreenKitchen::decorationDone(rt::MovieClip& ornament) {
     handTowards(inOven(*ovenDoor));
 }
 
-// Step 10.
+// Step 10: a release on the door opens the oven; the turkey waits inside once it has opened.
 void ScreenKitchen::openOvenDoor(rt::Event&) {
     auto ovenDoor = door();
     ovenDoor->removeEventListener(rt::events::MOUSE_UP, rt::Handler(this, &ScreenKitchen::openOvenDoor));
@@ -426,7 +449,7 @@ void ScreenKitchen::carry(DraggableElement& carried) {
     carried.addEventListener(rt::events::MOUSE_UP, rt::Handler(this, &ScreenKitchen::onMouseUpHandler));
 }
 
-// Step 11.
+// Step 11: a press on the turkey in the oven puts the screen's turkey on the pointer instead.
 void ScreenKitchen::onOvenTurkeyDown(rt::Event&) {
     broadcast(CustomEvent::CURSOR_HIDE);
     ovenTurkey()->hide();
@@ -450,7 +473,7 @@ void ScreenKitchen::turkeyInDish() {
     handTowards(inOven(*ovenDoor));
 }
 
-// Step 12.
+// Step 12: a press on the door closes the oven; then the stack of plates is next.
 void ScreenKitchen::closeOven(rt::Event&) {
     auto ovenDoor = door();
     ovenDoor->removeEventListener(rt::events::MOUSE_DOWN, rt::Handler(this, &ScreenKitchen::closeOven));
@@ -492,7 +515,7 @@ void ScreenKitchen::platePlaced() {
     handTowards(*dish);
 }
 
-// Step 14.
+// Step 14: a press on the dish puts the roasted turkey on the pointer, for the plate.
 void ScreenKitchen::pickUpTurkey(rt::Event&) {
     broadcast(CustomEvent::CURSOR_HIDE);
     item("turkey_dish")->hide();
@@ -510,7 +533,7 @@ void ScreenKitchen::turkeyServed() {
     setupNextElement(*item("salad"));
 }
 
-// Steps 15 to 17.
+// Steps 15 to 17: the salad, the oranges and the lemons join the plate in turn; the arrow last.
 void ScreenKitchen::saladPlaced() {
     resetCurrentClip();
     broadcast(CustomEvent::CURSOR_SHOW);

@@ -45,6 +45,11 @@ private:
     void onAddedToStage(rt::Event& e);
     void init();
     void startState();
+    // Pieces of the start state, by the corner of the kitchen they set.
+    void startDishes();
+    void startPie();
+    void startOvenIdle();
+    void startTable();
     void onBubbleComplete(rt::Event& e);
     void start();
 
