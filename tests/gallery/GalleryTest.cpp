@@ -28,10 +28,13 @@ struct GalleryTest : ::testing::Test {
         ASSERT_NO_THROW(fixture::loadGame(runtime));
         std::filesystem::create_directories(kOut);
     }
-    // Renders the stage and returns a fingerprint of the pixels inside `area`.
-    std::vector<std::uint8_t> shoot(const std::string& name, rt::Rect area) {
+    // Renders the stage at `scale` and returns a fingerprint of the pixels inside `area` (in
+    // stage units).
+    // Unless `mayBeEmpty`, the area must be painted in good part.
+    std::vector<std::uint8_t> shoot(const std::string& name, rt::Rect area, double scale = 1, bool mayBeEmpty = false) {
         rt::Raster frame;
-        headless::renderFrame(runtime.drawList(), 1, frame, 0xfff6e0ff);
+        headless::renderFrame(runtime.drawList(), scale, frame, 0xfff6e0ff);
+        area = {area.x * scale, area.y * scale, area.width * scale, area.height * scale};
         std::string error;
         EXPECT_TRUE(headless::writePng(frame, (kOut / (name + ".png")).string(), &error)) << error;
         std::vector<std::uint8_t> cut;
@@ -42,7 +45,7 @@ struct GalleryTest : ::testing::Test {
                 cut.insert(cut.end(), p, p + 3);
                 painted += (p[0] != 0xff || p[1] != 0xf6 || p[2] != 0xe0);
             }
-        EXPECT_GT(painted, int(area.width * area.height / 10)) << name << " draws almost nothing";
+        if (!mayBeEmpty) EXPECT_GT(painted, int(area.width * area.height / 10)) << name << " draws almost nothing";
         return cut;
     }
 };
@@ -79,4 +82,73 @@ TEST_F(GalleryTest, TheHandPointsDownAtItsTargetInBothPoses) {
     EXPECT_EQ(seen.size(), 2u);
 }
 
+// The answers to the player and the celebrations, each shown over a still stage at 2x on a few
+// frames: each moves, says its sound once, and those that answer a showing come back to rest.
+TEST_F(GalleryTest, AnswersAndCelebrationsMoveSoundOnceAndComeBackToRest) {
+    struct Case {
+        const char* symbol;
+        std::vector<std::string> sounds;
+        int settle;  // frames until it rests again; 0 for what keeps moving
+    };
+    const Case cases[] = {
+        {"CartTurkey", {"LandSound"}, 30},
+        {"ListTick", {"TickSound"}, 40},
+        {"KitchenPlatterSalad", {"PlaceSound"}, 30},
+        {"KitchenPlatterLemons", {"PlaceSound", "JingleSound"}, 70},
+        {"KitchenPlatterTurkey", {"PlaceSound"}, 30},
+        {"KitchenArrow", {"SparkleSound"}, 0},
+        {"ShopArrow", {"SparkleSound"}, 0},
+    };
+    const rt::Rect area{230, 70, 340, 340};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        auto clip = runtime.symbols().instantiate(c.symbol);
+        clip->setX(400);
+        clip->setY(240);
+        clip->setVisible(false);
+        runtime.stage().addChild(clip);
+        runtime.advanceFrames(3);
+        platform.clearLines();
+        clip->setVisible(true);
+        const std::string name = std::string("fx_") + c.symbol + "_";
+        std::set<std::vector<std::uint8_t>> frames{shoot(name + "00", area, 2, true)};
+        for (int f : {4, 10, 16, 22}) {
+            runtime.advanceFrames(6 - (f == 4) * 2);
+            frames.insert(shoot(name + (f < 10 ? "0" : "") + std::to_string(f), area, 2, true));
+        }
+        EXPECT_GE(frames.size(), 3u) << "it hardly moves";
+        std::vector<std::string> heard;
+        for (const std::string& l : platform.lines())
+            if (l.rfind("sound ", 0) == 0) heard.push_back(l.substr(6, l.find(' ', 6) - 6));
+        EXPECT_EQ(heard, c.sounds);
+        if (c.settle) {
+            runtime.advanceFrames(c.settle);
+            std::vector<std::uint8_t> rest = shoot(name + "rest", area, 2, true);
+            runtime.advanceFrames(20);
+            EXPECT_EQ(shoot(name + "rest", area, 2, true), rest) << "it does not come to rest";
+            shoot(name + "rest", {385, 225, 30, 30}, 2);  // and at rest it is there to see
+        }
+        runtime.stage().removeChild(*clip);
+    }
+}
+
+// The final screen's fanfare plays once as the screen comes up, with confetti over the table.
+TEST_F(GalleryTest, TheFinalCheerPlaysOnceWhenItComesUp) {
+    auto cheer = runtime.symbols().instantiate("FinalCheer");
+    cheer->setX(400);
+    cheer->setY(190);
+    runtime.stage().addChild(cheer);
+    std::set<std::vector<std::uint8_t>> frames;
+    for (int f = 1; f <= 4; ++f) {
+        runtime.advanceFrames(15);
+        frames.insert(shoot("fx_FinalCheer_" + std::to_string(15 * f), {0, 0, 800, 480}, 2, true));
+    }
+    EXPECT_EQ(frames.size(), 4u);
+    runtime.advanceFrames(200);
+    int fanfares = 0;
+    for (const std::string& l : platform.lines()) fanfares += l.rfind("sound FanfareSound ", 0) == 0;
+    EXPECT_EQ(fanfares, 1);
+}
+
 }  // namespace
+
