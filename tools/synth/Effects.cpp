@@ -144,7 +144,9 @@ StereoBuffer renderClick() {
   shapeEdges(voice, static_cast<std::size_t>(0.0004 * kRate), 0);
   StereoBuffer out(kClickFrames);
   mixIn(out, voice, kLeadIn, 1.0f, 0.0f, Placement::clip);
-  return finish(out, 0.0f, -4.0, 0.015);
+  // A short wooden note under the tap gives the press a body that is heard over the music.
+  mixIn(out, marimba(midiToHz(86), 0.9), kLeadIn, 0.9f, 0.0f, Placement::clip);
+  return finish(out, 0.0f, -3.0, 0.05);
 }
 
 StereoBuffer renderDing() {

@@ -7,7 +7,7 @@
 namespace synth {
 
 inline constexpr std::size_t kPopFrames = 13230;      // 0.30 s
-inline constexpr std::size_t kClickFrames = 2646;     // 0.06 s
+inline constexpr std::size_t kClickFrames = 6615;     // 0.15 s
 inline constexpr std::size_t kDingFrames = 88200;     // 2.00 s
 inline constexpr std::size_t kSparkleFrames = 70560;  // 1.60 s
 inline constexpr std::size_t kLandFrames = 17640;     // 0.40 s
@@ -18,7 +18,7 @@ inline constexpr std::size_t kFanfareFrames = 132300; // 3.00 s
 
 // A soft rising bloop for an item that lands where it belongs.
 StereoBuffer renderPop();
-// A light wooden tap for buttons.
+// A light wooden tap with a short note, for buttons.
 StereoBuffer renderClick();
 // The oven's bell: one gentle strike that rings out.
 StereoBuffer renderDing();
