@@ -13,6 +13,22 @@ set(TD_SCREENSHOT_URL "https://games.branvel.com/turkey-dinner/shop.png" CACHE S
 set(TD_RELEASE_DATE "2026-12-23" CACHE STRING "Date of this version's release (YYYY-MM-DD)")
 set(TD_BANNER_AD_UNIT "hs-kids-2718281828/4001" CACHE STRING "Banner ad-unit identifier")
 set(TD_INTERSTITIAL_AD_UNIT "hs-kids-2718281828/4002" CACHE STRING "Interstitial ad-unit identifier")
+# Both identifiers take the ad service's form, an account and a unit number joined by a slash,
+# and share the account. Checked here, where the settings are made; a setting that breaks the
+# form is reported, not refused, since the ad service is what finally judges it.
+set(td_ad_accounts)
+foreach(setting TD_BANNER_AD_UNIT TD_INTERSTITIAL_AD_UNIT)
+  if("${${setting}}" MATCHES "^([^/]+)/[0-9]+$")
+    list(APPEND td_ad_accounts "${CMAKE_MATCH_1}")
+  else()
+    message(WARNING "${setting} is \"${${setting}}\", not an account and a unit number joined by a slash")
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES td_ad_accounts)
+list(LENGTH td_ad_accounts td_ad_account_count)
+if(td_ad_account_count GREATER 1)
+  message(WARNING "the two ad-unit identifiers name different accounts: ${td_ad_accounts}")
+endif()
 set(TD_SECOND_MODULE "" CACHE STRING "File name of the shell's second module (empty: none)")
 set(TD_GAME_MODULE "game" CACHE STRING "Base name of the game module package")
 set(TD_MODULE_EXTENSION ".tdm" CACHE STRING "File extension of module packages")

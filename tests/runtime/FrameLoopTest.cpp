@@ -10,10 +10,7 @@ using namespace rt;
 
 namespace {
 
-struct FrameLoopTest : ::testing::Test {
-    fixture::World world;
-    fixture::Lib lib;
-    std::shared_ptr<const Library> l;
+struct FrameLoopTest : ::testing::Test, fixture::WorldWithLibrary {
     int door = 0;
     void SetUp() override {
         door = lib.clip("Door", 10);

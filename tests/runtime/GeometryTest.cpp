@@ -7,10 +7,7 @@ using namespace rt;
 
 namespace {
 
-struct GeometryTest : ::testing::Test {
-    fixture::World world;
-    fixture::Lib lib;
-    std::shared_ptr<const Library> l;
+struct GeometryTest : ::testing::Test, fixture::WorldWithLibrary {
     int square = 0;
     void SetUp() override {
         square = lib.image("square", {-10, -10, 20, 20});

@@ -19,10 +19,7 @@ struct Recorder : Receiver {
     }
 };
 
-struct PointerTest : ::testing::Test {
-    fixture::World world;
-    fixture::Lib lib;
-    std::shared_ptr<const Library> l;
+struct PointerTest : ::testing::Test, fixture::WorldWithLibrary {
     int square = 0;
     std::shared_ptr<Sprite> back, front;
 

@@ -7,10 +7,7 @@ using namespace rt;
 
 namespace {
 
-struct TimelineTest : ::testing::Test {
-    fixture::World world;
-    fixture::Lib lib;
-    std::shared_ptr<const Library> l;
+struct TimelineTest : ::testing::Test, fixture::WorldWithLibrary {
     int anim = 0;
     void SetUp() override {
         int pic = lib.image("p", {0, 0, 10, 10});

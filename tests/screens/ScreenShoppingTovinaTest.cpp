@@ -111,6 +111,21 @@ struct ScreenShoppingTovinaTest : ::testing::Test {
         return p;
     }
     void land(const std::string& name) { drag(grabPoint(name), dropCentre()); }
+    // The rest of the list once the turkey is in and the greeting over: no bubble until the
+    // last grocery brings content 3, which closes five seconds later and leaves the arrow.
+    void landTheRestAfterTheGreeting() {
+        for (const char* name : {"potatoes", "lettuce", "carrots", "oranges", "butter", "bread"}) land(name);
+        EXPECT_EQ(bubbleShows(), 0);
+        land("juice");
+        const double last = nowMs();
+        EXPECT_EQ(bubbleShows(), 3);
+        runtime.advanceTo(rt::fromMs(last + 4900));
+        EXPECT_EQ(bubbleShows(), 3);
+        EXPECT_FALSE(clip("arrow")->visible());
+        runtime.advanceTo(rt::fromMs(last + 5100));
+        EXPECT_EQ(bubbleShows(), 0);
+        EXPECT_TRUE(clip("arrow")->visible());
+    }
 
     void shoot(const std::string& name) {
         std::filesystem::create_directories(kShots);
@@ -420,17 +435,7 @@ TEST_F(ScreenShoppingTovinaTest, TurkeyAfterTheGreetingClosesContentTwo) {
     EXPECT_EQ(bubbleShows(), 2) << "content 2 waits for the turkey";
     land("turkey");
     EXPECT_EQ(bubbleShows(), 0);
-    for (const char* name : {"potatoes", "lettuce", "carrots", "oranges", "butter", "bread"}) land(name);
-    EXPECT_EQ(bubbleShows(), 0);
-    land("juice");
-    const double last = nowMs();
-    EXPECT_EQ(bubbleShows(), 3);
-    runtime.advanceTo(rt::fromMs(last + 4900));
-    EXPECT_EQ(bubbleShows(), 3);
-    EXPECT_FALSE(clip("arrow")->visible());
-    runtime.advanceTo(rt::fromMs(last + 5100));
-    EXPECT_EQ(bubbleShows(), 0);
-    EXPECT_TRUE(clip("arrow")->visible());
+    landTheRestAfterTheGreeting();
 }
 
 TEST_F(ScreenShoppingTovinaTest, TurkeyDuringTheGreetingShowsContentTwoUntilTheFiveSecondMark) {
@@ -441,16 +446,7 @@ TEST_F(ScreenShoppingTovinaTest, TurkeyDuringTheGreetingShowsContentTwoUntilTheF
     EXPECT_EQ(bubbleShows(), 2);
     runtime.advanceTo(rt::fromMs(5100));
     EXPECT_EQ(bubbleShows(), 0) << "the greeting's close hides content 2";
-    for (const char* name : {"potatoes", "lettuce", "carrots", "oranges", "butter", "bread"}) land(name);
-    EXPECT_EQ(bubbleShows(), 0);
-    land("juice");
-    const double last = nowMs();
-    EXPECT_EQ(bubbleShows(), 3);
-    runtime.advanceTo(rt::fromMs(last + 4900));
-    EXPECT_FALSE(clip("arrow")->visible());
-    runtime.advanceTo(rt::fromMs(last + 5100));
-    EXPECT_EQ(bubbleShows(), 0);
-    EXPECT_TRUE(clip("arrow")->visible());
+    landTheRestAfterTheGreeting();
 }
 
 TEST_F(ScreenShoppingTovinaTest, AllEightDuringTheGreetingBringTheArrowAtTheFiveSecondMark) {

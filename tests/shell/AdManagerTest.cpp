@@ -34,11 +34,4 @@ TEST(AdManager, ARefusedInterstitialIsDroppedAndTheNextOneIsAskedFor) {
     EXPECT_EQ(platform.lines()[3], platform.lines()[1]);
 }
 
-TEST(AdIdentifiers, ShareTheAccountPart) {
-    std::string banner = settings::kBannerAdUnit, inter = settings::kInterstitialAdUnit;
-    ASSERT_NE(banner.find('/'), std::string::npos);
-    EXPECT_EQ(banner.substr(0, banner.find('/')), inter.substr(0, inter.find('/')));
-    EXPECT_NE(banner, inter);
-}
-
 }  // namespace

@@ -88,6 +88,14 @@ struct World {
     }
 };
 
+// A world and the one library that its clips come from: a test fills `lib`, then closes it
+// into `l` with lib.done().
+struct WorldWithLibrary {
+    World world;
+    Lib lib;
+    std::shared_ptr<const rt::Library> l;
+};
+
 // A plain sprite holding a solid picture: a simple pointer target.
 inline std::shared_ptr<rt::Sprite> box(const std::shared_ptr<const rt::Library>& lib, int image,
                                        const std::string& name, double x = 0, double y = 0) {
