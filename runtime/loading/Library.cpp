@@ -68,12 +68,22 @@ std::uint32_t le32(const std::uint8_t* p) {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
 }
 
-// Checks every Ogg page (structure and CRC, which the decoder skips) and the lengths in the
-// Vorbis comment header, which the decoder would allocate from unchecked.
-void checkOggStream(const std::vector<std::uint8_t>& ogg, const std::string& name) {
-    auto fail = [&](const std::string& what) { throw PackageError("sound " + name + ": " + what); };
+std::uint64_t le64(const std::uint8_t* p) { return std::uint64_t(le32(p)) | std::uint64_t(le32(p + 4)) << 32; }
+
+[[noreturn]] void soundFails(const std::string& name, const std::string& what) {
+    throw PackageError("sound " + name + ": " + what);
+}
+
+// Checks every Ogg page (structure and CRC, which the decoder skips), the identification
+// header's format and the lengths in the Vorbis comment header, which the decoder would
+// allocate from unchecked. Returns the stream's length as its last page states it.
+std::uint64_t checkOggStream(const std::vector<std::uint8_t>& ogg, const std::string& name) {
+    auto fail = [&](const std::string& what) { soundFails(name, what); };
+    if (ogg.empty() || ogg.size() > std::size_t(INT_MAX)) fail("not an Ogg Vorbis stream");
     std::vector<std::uint8_t> packet;
     int packets = 0;
+    std::uint32_t channels = 0, rate = 0;
+    std::uint64_t granule = 0;
     std::size_t pos = 0;
     while (pos < ogg.size()) {
         const std::uint8_t* page = ogg.data() + pos;
@@ -85,12 +95,19 @@ void checkOggStream(const std::vector<std::uint8_t>& ogg, const std::string& nam
         for (std::size_t i = 0; i < segments; ++i) size += page[27 + i];
         if (left < size) fail("truncated Ogg page at byte " + std::to_string(pos));
         if (oggCrc(page, size, 22) != le32(page + 22)) fail("damaged Ogg page at byte " + std::to_string(pos));
+        granule = le64(page + 6);
         // The first two packets: identification, then the comments checked below.
         for (std::size_t i = 0, body = 27 + segments; i < segments && packets < 2; body += page[27 + i], ++i) {
             packet.insert(packet.end(), page + body, page + body + page[27 + i]);
             if (page[27 + i] == 255) continue;
-            if (++packets == 2) {
-                std::size_t at = 7, n = packet.size();
+            std::size_t n = packet.size();
+            if (++packets == 1) {
+                if (n < 30 || packet[0] != 1 || std::memcmp(packet.data() + 1, "vorbis", 6) != 0 || le32(packet.data() + 7) != 0)
+                    fail("not an Ogg Vorbis stream");
+                channels = packet[11];
+                rate = le32(packet.data() + 12);
+            } else {
+                std::size_t at = 7;
                 auto field = [&] {
                     if (n - std::min(at, n) < 4) fail("damaged Vorbis comment header");
                     std::uint32_t v = le32(packet.data() + at);
@@ -108,6 +125,61 @@ void checkOggStream(const std::vector<std::uint8_t>& ogg, const std::string& nam
         if (pos == ogg.size() && !(page[5] & 4)) fail("truncated Ogg stream (its last page is missing)");
     }
     if (packets < 2) fail("not an Ogg Vorbis stream");
+    if (rate != 44100) fail(std::to_string(rate) + " Hz, expected 44100 Hz");
+    if (channels != 1 && channels != 2) fail(std::to_string(channels) + " channels, expected 1 or 2");
+    if (granule == ~std::uint64_t(0)) fail("damaged Ogg stream (its last page states no length)");
+    return granule;
+}
+
+}  // namespace
+
+struct SoundDef::Decoding {
+    std::vector<std::uint8_t> bytes;  // the decoder's own copy: it keeps pointers into them
+    stb_vorbis* vorbis = nullptr;
+    ~Decoding() {
+        if (vorbis) stb_vorbis_close(vorbis);
+    }
+};
+
+namespace {
+
+// Decodes `sound` on until at least `count` frames are decoded; at the end of the stream,
+// checks that it decodes to the length it states. Throws PackageError.
+void decodeOn(const SoundDef& sound, std::size_t count) {
+    if (!sound.decoding) {
+        // Some malformed streams make the decoder leak its scratch memory when it gives up; a
+        // buffer of our own would avoid that, but the decoder trusts sizes from the stream when
+        // carving one, which is worse.
+        auto d = std::make_shared<SoundDef::Decoding>();
+        d->bytes = sound.ogg;
+        int error = 0;
+        d->vorbis = stb_vorbis_open_memory(d->bytes.data(), int(d->bytes.size()), &error, nullptr);
+        if (!d->vorbis) soundFails(sound.name, "not an Ogg Vorbis stream");
+        stb_vorbis_info info = stb_vorbis_get_info(d->vorbis);
+        if (info.sample_rate != 44100 || (info.channels != 1 && info.channels != 2)) soundFails(sound.name, "not an Ogg Vorbis stream");
+        sound.decoding = std::move(d);
+        sound.decoded = std::make_shared<std::vector<std::int16_t>>();
+        sound.decoded->reserve(sound.frames * 2);
+    }
+    std::vector<std::int16_t>& pcm = *sound.decoded;
+    std::int16_t buffer[4096 * 2];
+    // Reading on once every stated frame is there tells whether the stream ends there.
+    while (pcm.size() / 2 < count || (pcm.size() / 2 == sound.frames && sound.decoding)) {
+        // Mono is spread to both channels by the decoder's own channel mapping.
+        int got = stb_vorbis_get_samples_short_interleaved(sound.decoding->vorbis, 2, buffer, 4096 * 2);
+        std::size_t have = pcm.size() / 2;
+        if (got <= 0) {
+            // A cut or damaged stream decodes without complaint, only shorter than its last page says.
+            if (have != sound.frames)
+                soundFails(sound.name, "damaged Ogg stream (" + std::to_string(have) + " of " +
+                                           std::to_string(sound.frames) + " frames decode)");
+            sound.decoding.reset();
+            break;
+        }
+        if (have + std::size_t(got) > sound.frames)
+            soundFails(sound.name, "damaged Ogg stream (more than the " + std::to_string(sound.frames) + " frames it states)");
+        pcm.insert(pcm.end(), buffer, buffer + std::size_t(got) * 2);
+    }
 }
 
 }  // namespace
@@ -149,45 +221,50 @@ std::uint8_t ImageDef::alphaAt(double x, double y) const {
     return r.rgba[(std::size_t(py) * std::size_t(r.width) + std::size_t(px)) * 4 + 3];
 }
 
-void SoundDef::decode(std::size_t maxFrames) const {
-    if (ogg.empty() || ogg.size() > std::size_t(INT_MAX)) throw PackageError("sound " + name + ": not an Ogg Vorbis stream");
-    checkOggStream(ogg, name);
-    // Some malformed streams make the decoder leak its scratch memory when it gives up; a
-    // buffer of our own would avoid that, but the decoder trusts sizes from the stream when
-    // carving one, which is worse.
-    int error = 0;
-    stb_vorbis* v = stb_vorbis_open_memory(ogg.data(), int(ogg.size()), &error, nullptr);
-    if (!v) throw PackageError("sound " + name + ": not an Ogg Vorbis stream");
-    std::unique_ptr<stb_vorbis, void (*)(stb_vorbis*)> closer(v, stb_vorbis_close);
-    stb_vorbis_info info = stb_vorbis_get_info(v);
-    if (info.sample_rate != 44100)
-        throw PackageError("sound " + name + ": " + std::to_string(info.sample_rate) + " Hz, expected 44100 Hz");
-    if (info.channels != 1 && info.channels != 2)
-        throw PackageError("sound " + name + ": " + std::to_string(info.channels) + " channels, expected 1 or 2");
+void SoundDef::check(std::size_t maxFrames) {
+    std::uint64_t stated = checkOggStream(ogg, name);
+    if (stated > maxFrames)
+        soundFails(name, "more decoded audio than a package may hold (" + std::to_string(int(kMaxSoundSeconds)) + " s in all)");
+    frames = std::size_t(stated);
+}
 
-    auto pcmOut = std::make_shared<std::vector<std::int16_t>>();
-    // The length stated by the last page; it may be forged, so it only sizes the buffer.
-    std::size_t hint = stb_vorbis_stream_length_in_samples(v);
-    pcmOut->reserve(std::min(hint, maxFrames) * 2);
-    std::int16_t buffer[4096 * 2];
-    for (;;) {
-        // Mono is spread to both channels by the decoder's own channel mapping.
-        int got = stb_vorbis_get_samples_short_interleaved(v, 2, buffer, 4096 * 2);
-        if (got <= 0) break;
-        if (pcmOut->size() / 2 + std::size_t(got) > maxFrames)
-            throw PackageError("sound " + name + ": more decoded audio than a package may hold (" +
-                                 std::to_string(int(kMaxSoundSeconds)) + " s in all)");
-        pcmOut->insert(pcmOut->end(), buffer, buffer + std::size_t(got) * 2);
+void SoundDef::decode(std::size_t maxFrames) {
+    decoded.reset();
+    decoding.reset();
+    damaged = false;
+    check(maxFrames);
+    try {
+        decodeOn(*this, frames);
+    } catch (const PackageError&) {
+        decoded.reset();
+        decoding.reset();
+        throw;
     }
-    // A cut or damaged stream decodes without complaint, only shorter than its last page says.
-    if (pcmOut->size() / 2 != hint)
-        throw PackageError("sound " + name + ": damaged Ogg stream (" + std::to_string(pcmOut->size() / 2) + " of " +
-                           std::to_string(hint) + " frames decode)");
-    decoded = std::move(pcmOut);
+}
+
+const std::int16_t* SoundDef::samples(std::size_t count) const {
+    if (damaged) return nullptr;
+    if (decoded && !decoding) return decoded->data();
+    try {
+        decodeOn(*this, count);
+        return decoded->data();
+    } catch (const PackageError& e) {
+        // Packages are checked down to each sound's headers and stated length when read; the
+        // audio itself shows only on decoding, which waits for the sound to be played.
+        damaged = true;
+        decoded.reset();
+        decoding.reset();
+        if (Runtime* r = Runtime::current()) {
+            std::string text = std::string(e.what()) + "; the sound plays silent";
+            r->platform().log(text);
+            r->trace(text);
+        }
+        return nullptr;
+    }
 }
 
 const std::vector<std::int16_t>& SoundDef::pcm() const {
-    if (!decoded) decode(std::size_t(kMaxSoundSeconds * 44100));
+    if (!samples(frameCount())) throw PackageError("sound " + name + ": its audio does not decode");
     return *decoded;
 }
 

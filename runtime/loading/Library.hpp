@@ -41,18 +41,37 @@ struct ImageDef {
     mutable bool damaged = false;  // its pixels failed to decode once
 };
 
-// A sound, stored as Ogg Vorbis and decoded on first use to 44100 Hz stereo 16-bit PCM.
+// A sound, stored as Ogg Vorbis and decoded to 44100 Hz stereo 16-bit PCM as far as it is
+// played (the whole of it once played through), then kept.
 struct SoundDef {
     std::string name;
     std::vector<std::uint8_t> ogg;
+    std::size_t frames = 0;  // stated by the stream's last page; set by check()
 
-    const std::vector<std::int16_t>& pcm() const;  // interleaved stereo; cached
-    std::size_t frameCount() const { return pcm().size() / 2; }
-    // Decodes now, refusing more than `maxFrames` stereo frames; throws PackageError (naming
-    // the sound, not the file) for anything but 44100 Hz mono or stereo Ogg Vorbis.
-    void decode(std::size_t maxFrames) const;
+    // The stream's structure, checksums, header lengths, format and stated length, without
+    // decoding its audio; refuses more than `maxFrames` stereo frames. Throws PackageError
+    // (naming the sound, not the file) for anything but 44100 Hz mono or stereo Ogg Vorbis.
+    void check(std::size_t maxFrames);
+    // check(), then decodes the whole sound now; a stream that decodes to another length
+    // than it states is refused too.
+    void decode(std::size_t maxFrames);
 
-    mutable std::shared_ptr<std::vector<std::int16_t>> decoded;
+    // The first `count` stereo frames (count <= frameCount()), decoding as far as needed; or
+    // nullptr for a sound whose audio does not decode. Such a sound is silent from then on,
+    // and the first failure is reported once, in the running app's diagnostics and its trace.
+    const std::int16_t* samples(std::size_t count) const;
+    // Opens the decoder (when nothing is decoded yet), which reads the stream's codec set-up:
+    // a sound is found undecodable on its first play at the latest.
+    void prepare() const { samples(0); }
+    // The whole PCM, interleaved stereo; throws PackageError where samples() gives nullptr.
+    const std::vector<std::int16_t>& pcm() const;
+    // The length of the whole PCM where it is decoded, else the stated length.
+    std::size_t frameCount() const { return decoded && !decoding ? decoded->size() / 2 : frames; }
+
+    struct Decoding;  // an open decoder part-way through the stream
+    mutable std::shared_ptr<std::vector<std::int16_t>> decoded;  // decoded so far
+    mutable std::shared_ptr<Decoding> decoding;
+    mutable bool damaged = false;  // its audio failed to decode once
 };
 
 // One timeline child on one frame. Consecutive frames that place the same `key` with the

@@ -1,5 +1,6 @@
 // The pictures' and sounds' bytes: a picture's PNG header must match its bounds at each
-// density, and the sounds decode within one budget for the whole package.
+// density, and the sounds' streams must be sound and state lengths within one budget for the
+// whole package (their audio is decoded as it is played).
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -54,11 +55,11 @@ void loadData(const Table& table, Library& lib) {
         SoundDef& s = lib.sounds[i];
         s.ogg = table.blob(table.sounds[i].ogg);
         try {
-            s.decode(std::size_t(budget));
+            s.check(std::size_t(budget));
         } catch (const PackageError& e) {
             table.fail(e.what());
         }
-        budget -= double(s.decoded->size() / 2);
+        budget -= double(s.frames);
     }
 }
 

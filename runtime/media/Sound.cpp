@@ -22,9 +22,11 @@ void SoundChannel::stop() { stopped_ = true; }
 
 void SoundChannel::mixInto(std::int64_t from, std::size_t frames, float* acc) const {
     if (stopped_) return;
-    const std::vector<std::int16_t>& pcm = sound_->pcm();
-    std::int64_t n = std::int64_t(pcm.size() / 2);
+    std::int64_t n = std::int64_t(sound_->frameCount());
     std::int64_t a = std::max<std::int64_t>(from, start_), b = std::min<std::int64_t>(from + std::int64_t(frames), start_ + n);
+    if (a >= b) return;
+    const std::int16_t* pcm = sound_->samples(std::size_t(b - start_));
+    if (!pcm) return;
     for (std::int64_t s = a; s < b; ++s) {
         std::size_t src = std::size_t(s - start_) * 2, dst = std::size_t(s - from) * 2;
         acc[dst] += pcm[src];
@@ -49,6 +51,7 @@ double Sound::length() const { return double(sound_->frameCount()) * 1000.0 / kS
 
 std::shared_ptr<SoundChannel> Sound::play() {
     Runtime& r = Runtime::require();
+    sound_->prepare();
     auto ch = std::make_shared<SoundChannel>(library_, sound_, r.clock().now() / kSampleUnits);
     r.mixer().add(ch);
     r.platform().soundStarted(sound_->name, r.mixer().volume());

@@ -1,13 +1,17 @@
 // Malformed packages: every fault is one PackageError naming the file and what is wrong.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <functional>
 #include <map>
 
 #include "SampleLibrary.hpp"
 #include "TestOgg.hpp"
+#include "runtime/Runtime.hpp"
 #include "runtime/loading/Package.hpp"
+#include "runtime/media/Sound.hpp"
+#include "runtime/platform/LinePlatform.hpp"
 #include "tools/package/PackageWriter.hpp"
 
 namespace {
@@ -137,13 +141,9 @@ std::size_t lastOggPage(const Bytes& ogg) {
     return text.rfind("OggS");
 }
 
-// The stream with the comment header's vendor length replaced and its page CRC redone, so
-// that only the length is wrong. The comment packet starts the second page.
-Bytes withVendorLength(Bytes ogg, std::uint32_t length) {
-    std::string text(ogg.begin(), ogg.end());
-    std::size_t page = text.find("OggS", 4), segments = ogg[page + 26], body = page + 27 + segments;
-    putU32(ogg, body + 7, length);
-    std::size_t size = 27 + segments;
+// Redoes the CRC of the Ogg page at `page`, so that only what a test changed in it is wrong.
+void redoPageCrc(Bytes& ogg, std::size_t page) {
+    std::size_t segments = ogg[page + 26], size = 27 + segments;
     for (std::size_t i = 0; i < segments; ++i) size += ogg[page + 27 + i];
     putU32(ogg, page + 22, 0);
     std::uint32_t crc = 0;
@@ -152,6 +152,26 @@ Bytes withVendorLength(Bytes ogg, std::uint32_t length) {
         for (int b = 0; b < 8; ++b) crc = crc & 0x80000000u ? (crc << 1) ^ 0x04c11db7u : crc << 1;
     }
     putU32(ogg, page + 22, crc);
+}
+
+// The stream with the comment header's vendor length replaced. The comment packet starts
+// the second page.
+Bytes withVendorLength(Bytes ogg, std::uint32_t length) {
+    std::string text(ogg.begin(), ogg.end());
+    std::size_t page = text.find("OggS", 4), segments = ogg[page + 26], body = page + 27 + segments;
+    putU32(ogg, body + 7, length);
+    redoPageCrc(ogg, page);
+    return ogg;
+}
+
+// The stream with the length its last page states moved by `change` frames.
+Bytes withStatedLengthMoved(Bytes ogg, std::int64_t change) {
+    std::size_t page = lastOggPage(ogg);
+    std::uint64_t granule = 0;
+    for (int i = 7; i >= 0; --i) granule = granule << 8 | ogg[page + 6 + std::size_t(i)];
+    granule += std::uint64_t(change);
+    for (std::size_t i = 0; i < 8; ++i) ogg[page + 6 + i] = std::uint8_t(granule >> (8 * i));
+    redoPageCrc(ogg, page);
     return ogg;
 }
 
@@ -199,12 +219,72 @@ TEST(PackageCorruption, contentFaultsAreRejectedWithTheirMessage) {
         {"Ogg comment longer than its packet", [](rt::Library& l) { l.sounds[0].ogg = withVendorLength(l.sounds[0].ogg, 0x7ffffff0); },
          "sound Beep: damaged Vorbis comment header"},
         {"Ogg with 3 channels", [](rt::Library& l) { l.sounds[0].ogg = testogg::tone(44100, 3, 2205); }, "sound Beep: 3 channels, expected 1 or 2"},
+        {"Ogg stating more audio than a package holds",
+         [](rt::Library& l) { l.sounds[0].ogg = withStatedLengthMoved(l.sounds[0].ogg, std::int64_t(rt::kMaxSoundSeconds * 44100)); },
+         "sound Beep: more decoded audio than a package may hold (600 s in all)"},
     };
     for (const Case& c : cases) {
         rt::Library lib = sample::library();
         c.corrupt(lib);
         std::string error = readError(packaging::writePackage(lib));
         EXPECT_TRUE(error.starts_with("fixture.tdm: " + c.message)) << c.what << "\n  got: " << error;
+    }
+}
+
+// Streams whose pages and headers are sound but whose audio is not: the package reads, as its
+// audio is decoded only as it plays, and the sound then plays silent, reported once, keeping
+// the length it states (its channels end when they would have).
+TEST(PackageCorruption, undecodableAudioPlaysSilentAndIsReportedOnce) {
+    auto setUpDamaged = [](Bytes ogg) {
+        std::string text(ogg.begin(), ogg.end());
+        std::size_t setup = text.find("\x05vorbis"), page = text.rfind("OggS", setup);
+        std::fill_n(ogg.begin() + long(setup) + 8, 8, 0);  // the first codebook's sync pattern
+        redoPageCrc(ogg, page);
+        return ogg;
+    };
+    struct Case {
+        const char* what;
+        std::function<Bytes(Bytes)> corrupt;
+        std::size_t stated;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"stating more than its audio", [](Bytes o) { return withStatedLengthMoved(o, 44100); }, 48510,
+         "sound Beep: damaged Ogg stream ("},
+        {"stating less than its audio", [](Bytes o) { return withStatedLengthMoved(o, -1000); }, 3410,
+         "sound Beep: damaged Ogg stream (more than the 3410 frames it states)"},
+        {"codec set-up damaged", setUpDamaged, 4410, "sound Beep: not an Ogg Vorbis stream"},
+    };
+    for (const Case& c : cases) {
+        rt::Library fixture = sample::library();
+        fixture.sounds[0].ogg = c.corrupt(fixture.sounds[0].ogg);
+        std::shared_ptr<rt::Library> lib;
+        ASSERT_NO_THROW(lib = rt::readPackage(packaging::writePackage(fixture), "fixture.tdm")) << c.what;
+        EXPECT_FALSE(lib->sounds[0].decoded) << c.what << ": not decoded on reading";
+
+        rt::LinePlatform platform;
+        rt::Runtime runtime{platform, {"", 1}};
+        runtime.mixer().setPullMode(true);
+        rt::Sound beep(lib, 0);
+        EXPECT_EQ(beep.length(), double(c.stated) * 1000 / 44100) << c.what;
+        auto first = beep.play();
+        EXPECT_EQ(first->endSample() - first->startSample(), std::int64_t(c.stated)) << c.what;
+        // A device's pulls, a second play meanwhile: whatever came out before the failure,
+        // nothing comes after it.
+        std::vector<std::int16_t> out(1024 * 2);
+        bool reported = false;
+        for (std::int64_t at = 0; at < std::int64_t(c.stated) + 2048; at += 1024) {
+            if (at == 2048) beep.play();
+            runtime.mixer().render(out.data(), 1024);
+            bool silent = std::all_of(out.begin(), out.end(), [](std::int16_t v) { return v == 0; });
+            EXPECT_TRUE(silent || !reported) << c.what << ": sound at frame " << at << " after the report";
+            reported = !platform.logs().empty();
+        }
+        ASSERT_EQ(platform.logs().size(), 1u) << c.what;
+        const std::string& report = platform.logs()[0];
+        EXPECT_TRUE(report.starts_with(c.message) && report.ends_with("; the sound plays silent")) << c.what << ": " << report;
+        EXPECT_EQ(std::count(platform.lines().begin(), platform.lines().end(), "trace " + report), 1) << c.what;
+        EXPECT_THROW(lib->sounds[0].pcm(), rt::PackageError) << c.what;
     }
 }
 

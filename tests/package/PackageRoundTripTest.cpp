@@ -1,6 +1,8 @@
 // Writing a library and reading it back gives the same library, decoded as the runtime uses it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "SampleLibrary.hpp"
 #include "runtime/loading/Package.hpp"
 #include "tools/package/PackageWriter.hpp"
@@ -76,12 +78,19 @@ TEST(PackageRoundTrip, emptyLibraryAndHeaderOnlyInput) {
     EXPECT_EQ(rt::packageTableSize(notPackage), 0u);
 }
 
-TEST(PackageRoundTrip, soundsAreDecodedOnReadingAndMonoIsWidened) {
+TEST(PackageRoundTrip, soundsAreDecodedAsTheyPlayAndMonoIsWidened) {
     auto lib = rt::readPackage(packaging::writePackage(sample::library()), "fixture.tdm");
     const rt::SoundDef& beep = lib->sounds[0];
-    ASSERT_TRUE(beep.decoded) << "decoded while reading";
+    EXPECT_FALSE(beep.decoded) << "the length is known without decoding";
     EXPECT_EQ(beep.frameCount(), 4410u);
+    const std::int16_t* start = beep.samples(100);
+    ASSERT_TRUE(start && beep.decoded);
+    EXPECT_LT(beep.decoded->size(), 4410u * 2) << "decoded as far as asked, not the whole";
+    EXPECT_GE(beep.decoded->size(), 100u * 2);
+    const std::vector<std::int16_t> head(start, start + 200);
     const auto& pcm = beep.pcm();
+    ASSERT_EQ(pcm.size(), 4410u * 2);
+    EXPECT_TRUE(std::equal(head.begin(), head.end(), pcm.begin())) << "decoding on continues the same stream";
     bool loud = false;
     for (std::size_t i = 0; i < pcm.size(); i += 2) {
         ASSERT_EQ(pcm[i], pcm[i + 1]) << "frame " << i / 2;
