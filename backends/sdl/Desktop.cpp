@@ -124,6 +124,7 @@ private:
     // painted, so only the changed parts are painted and sent to the display.
     bool surfaceMode_ = false;
     bool dirty_ = true, done_ = false, minimised_ = false, presentedOnce_ = false;
+    std::size_t startLibraries_ = 0;  // libraries held at start-up, until a loaded one is shown
     // The close button's readiness as last painted (-1: no interstitial painted), so that the
     // frame on which it becomes ready is painted too, however still the screen is.
     double paintedCloseProgress_ = -1;
@@ -517,6 +518,10 @@ void Desktop::present(const std::optional<std::vector<backend::PixelRect>>& area
         presentedOnce_ = true;
         if (probe_.onFirstFrame) probe_.onFirstFrame();
     }
+    if (startLibraries_ && runtime_->symbols().libraryCount() > startLibraries_) {
+        startLibraries_ = 0;
+        if (probe_.onLoadedModuleFrame) probe_.onLoadedModuleFrame();
+    }
 }
 
 int Desktop::run() {
@@ -543,6 +548,7 @@ int Desktop::run() {
         runtime_->trace("no sound device (" + audioError + "): the game plays silent");
     session_ = std::make_unique<backend::Session>(*runtime_, options_.record ? &recordFile_ : nullptr);
     if (!backend::startApp(*runtime_, {registerAll_, shellPackage_}, std::cerr)) return 1;
+    startLibraries_ = runtime_->symbols().libraryCount();
     start_ = SteadyClock::now();
 
     backend::LocalAds& ads = platform_->localAds();

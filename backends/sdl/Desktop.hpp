@@ -26,6 +26,7 @@ struct DesktopOptions {
 struct Probe {
     std::int64_t exitAfterFrames = 0;  // 0: run until the app or the window ends it
     std::function<void()> onFirstFrame;
+    std::function<void()> onLoadedModuleFrame;  // the first frame shown with a module the app loaded
     // From this frame on (0: never) the game stands still, and an interstitial is asked for
     // as the shell would: the advertisement over a screen on which nothing moves.
     std::int64_t interstitialAtFrame = 0;

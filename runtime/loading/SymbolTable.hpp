@@ -22,6 +22,7 @@ public:
 
     // A library's symbols become known by name; an earlier library keeps a name it has.
     void addLibrary(std::shared_ptr<const Library> library);
+    std::size_t libraryCount() const { return libraries_.size(); }
     Found find(const std::string& symbolName) const;
     Found findSound(const std::string& soundName) const;
 

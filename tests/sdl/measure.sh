@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Whole-process figures of the desktop app under a private Xvfb:
-#   start-up to the first frame shown, CPU while the preloader waits, peak memory.
+#   start-up to the first frame shown and to the preloader's (the first of the module the shell
+#   loads), CPU while the preloader waits, peak memory.
 # Usage: tests/sdl/measure.sh BUILD_DIR [opengl]   (opengl: SDL's GL renderer instead of
 # the software painting chosen on a display without a GPU)
 set -euo pipefail
@@ -14,12 +15,19 @@ read -r display <&3
 export DISPLAY=:$display
 trap 'kill $xpid 2>/dev/null || true' EXIT
 
-starts=()
+starts=() loaded=()
 for _ in $(seq 1 15); do
-  starts+=("$("$build/td_sdl_probe" 1 2>&1 >/dev/null | awk '/first frame/ {print $5}')")
+  lines=$("$build/td_sdl_probe" 60 2>&1 >/dev/null)
+  starts+=("$(echo "$lines" | awk '/^first frame shown/ {print $5}')")
+  loaded+=("$(echo "$lines" | awk '/loaded module/ {print $9}')")
 done
-sorted=$(printf '%s\n' "${starts[@]}" | sort -n)
-echo "start-up to first frame (ms, 15 runs): min $(echo "$sorted" | head -1)  median $(echo "$sorted" | sed -n 8p)  max $(echo "$sorted" | tail -1)"
+summary() {
+  local sorted
+  sorted=$(printf '%s\n' "$@" | sort -n)
+  echo "min $(echo "$sorted" | head -1)  median $(echo "$sorted" | sed -n 8p)  max $(echo "$sorted" | tail -1)"
+}
+echo "start-up to first frame (ms, 15 runs): $(summary "${starts[@]}")"
+echo "start-up to the loaded module's first frame, the preloader (ms, 15 runs): $(summary "${loaded[@]}")"
 
 out=$(mktemp -d)
 /usr/bin/time -v "$build/turkey-dinner" >"$out/stdout" 2>"$out/time" &

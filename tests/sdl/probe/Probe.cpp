@@ -1,7 +1,8 @@
 // The desktop app as `turkey-dinner` runs it, stopping by itself after a number of frames,
 // for whole-process measurements of start-up, CPU and memory:
 //   td_sdl_probe FRAMES [--seed N] [--interstitial-at FRAME]
-// prints to standard error the milliseconds from the start of main to the first frame shown.
+// prints to standard error the milliseconds from the start of main to the first frame shown,
+// and to the first frame shown with a module the app loaded (the game's preloader).
 // FRAMES 0 runs until the Menu key; --interstitial-at holds the game still from that frame
 // and puts an interstitial over it (for the window tests).
 
@@ -39,6 +40,10 @@ int main(int argc, char** argv) {
     probe.onFirstFrame = [start] {
         auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         std::cerr << "first frame shown after " << ms << " ms\n";
+    };
+    probe.onLoadedModuleFrame = [start] {
+        auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        std::cerr << "first frame of a loaded module shown after " << ms << " ms\n";
     };
     std::string packages = std::string(TD_PACKAGE_DIR);
     return sdl::runDesktop(options, packages, registerAll, std::string("shell") + settings::kModuleExtension, probe);
