@@ -11,7 +11,7 @@ pkgs=(
   emscripten nodejs npm     # the browser build and its node player
   chromium                  # the browser test
   librsvg2-bin desktop-file-utils appstream   # app icons at build time; checks of the desktop files
-  libimagequant-dev libpng-dev   # palette pictures for the light packages a page downloads
+  libimagequant-dev libpng-dev zlib1g-dev   # the light packages a page downloads: palette pictures, packed table
 )
 missing=()
 for p in "${pkgs[@]}"; do

@@ -20,6 +20,11 @@
 //   labels      count, then per label: name, frame number (from 1)
 //   data        the PNG and Ogg bytes; blob offsets count from the end of the table
 //
+// Version 3 is version 2 with everything between the header and the data deflated (zlib):
+// after the header, the unpacked size of those sections (at most kMaxUnpackedTable), then
+// the zlib stream up to the table size. Pages fetch such packages: their timelines shrink to
+// a tenth. The header's table size is always where the data starts in the file.
+//
 // Frames follow their symbols in order (the first symbol's frames, then the next one's), and
 // placements, frame sounds and labels follow their frames and symbols the same way, so the
 // size of the loaded library grows with the size of the file and never faster.
@@ -37,7 +42,8 @@ public:
 };
 
 inline constexpr std::uint8_t kPackageMagic[4] = {'T', 'D', 'M', 'P'};
-// The oldest format version still read (it has no densities field).
+// The oldest format version still read (it has no densities field); the newest is
+// Library::kFormatVersion.
 inline constexpr std::uint32_t kOldestPackageVersion = 1;
 // Densities a package's pictures are made at. A page fetches the package of its screen's
 // density only; the desktop's packages carry both.
@@ -45,6 +51,7 @@ inline constexpr std::uint32_t kDensity1x = 1, kDensity2x = 2;
 inline constexpr std::size_t kPackageHeaderSize = 16;
 inline constexpr std::uint32_t kNoString = 0xffffffffu;
 inline constexpr std::size_t kMaxStringLength = 255;
+inline constexpr std::uint32_t kMaxUnpackedTable = 64u << 20;
 
 // Fixed record sizes of the table sections.
 inline constexpr std::size_t kImageRecord = 4 + 4 * 8 + 4 * 4;

@@ -1,7 +1,10 @@
 // Reading the header and the table: every count is trusted only once count x record size fits
 // in what is left of the table, and the counts of one section must agree with the next.
 #include <algorithm>
+#include <climits>
 #include <cstring>
+
+#include <stb_image.h>
 
 #include "runtime/loading/PackageReader.hpp"
 
@@ -27,9 +30,9 @@ private:
     void need(std::size_t n, const char* section) const {
         if (end_ - pos_ < n) t_.fail(std::string("truncated ") + section);
     }
-    std::uint8_t u8() { return t_.bytes[pos_++]; }
+    std::uint8_t u8() { return in_[pos_++]; }
     std::uint32_t u32() {
-        std::uint32_t v = getU32(t_.bytes.data() + pos_);
+        std::uint32_t v = getU32(in_.data() + pos_);
         pos_ += 4;
         return v;
     }
@@ -65,8 +68,35 @@ private:
         if (t_.tableSize < kPackageHeaderSize) t_.fail("table size " + std::to_string(t_.tableSize) + " too small");
         if (t_.fileSize < t_.tableSize)
             t_.fail("file size " + std::to_string(t_.fileSize) + " is less than the table size");
+        in_ = bytes;
         pos_ = kPackageHeaderSize;
         end_ = std::min<std::size_t>(t_.tableSize, bytes.size());
+        sectionsEnd_ = t_.tableSize;
+        if (version_ >= 3) unpack();
+    }
+
+    // Version 3 keeps its sections deflated after the header: they are read from a copy
+    // unpacked to exactly the size it states, which is bounded before anything is unpacked.
+    void unpack() {
+        need(4, "packed table");
+        std::uint32_t size = u32();
+        if (size > kMaxUnpackedTable)
+            t_.fail("unpacked table of " + std::to_string(size) + " bytes, at most " + std::to_string(kMaxUnpackedTable));
+        std::size_t packed = end_ - pos_;
+        if (t_.bytes.size() < t_.tableSize) t_.fail("truncated packed table");
+        unpacked_.assign(kPackageHeaderSize + std::size_t(size) + 1, 0);  // one more: a longer stream shows
+        std::copy_n(t_.bytes.begin(), kPackageHeaderSize, unpacked_.begin());
+        int got = packed > std::size_t(INT_MAX) ? -1
+                  : stbi_zlib_decode_buffer(reinterpret_cast<char*>(unpacked_.data() + kPackageHeaderSize), int(size) + 1,
+                                            reinterpret_cast<const char*>(t_.bytes.data() + pos_), int(packed));
+        if (got < 0) t_.fail("damaged packed table");
+        if (std::uint32_t(got) != size)
+            t_.fail("packed table unpacks to " + std::string(std::uint32_t(got) > size ? "more" : std::to_string(got)) +
+                    " bytes, not " + std::to_string(size));
+        unpacked_.pop_back();
+        in_ = unpacked_;
+        pos_ = kPackageHeaderSize;
+        end_ = sectionsEnd_ = unpacked_.size();
     }
 
     void readSections() {
@@ -78,7 +108,7 @@ private:
             if (len > kMaxStringLength)
                 t_.fail("string " + std::to_string(i) + " longer than " + std::to_string(kMaxStringLength) + " bytes");
             need(len, "string table");
-            t_.strings.emplace_back(reinterpret_cast<const char*>(t_.bytes.data() + pos_), len);
+            t_.strings.emplace_back(reinterpret_cast<const char*>(in_.data() + pos_), len);
             pos_ += len;
         }
 
@@ -140,7 +170,7 @@ private:
         agree(labels, t_.labels.size(), "symbols have", "labels", "label table");
         for (RawLabel& l : t_.labels) l.name = u32(), l.frame = u32();
 
-        if (pos_ != t_.tableSize) t_.fail(std::to_string(t_.tableSize - pos_) + " stray bytes at the end of the table");
+        if (pos_ != sectionsEnd_) t_.fail(std::to_string(sectionsEnd_ - pos_) + " stray bytes at the end of the table");
     }
 
     // Every blob lies inside the data area, and the file holds all of it.
@@ -162,7 +192,9 @@ private:
 
     Table t_;
     std::uint32_t version_ = 0;
-    std::size_t pos_ = 0, end_ = 0;
+    std::span<const std::uint8_t> in_;  // what the sections are read from: the file, or unpacked_
+    std::vector<std::uint8_t> unpacked_;
+    std::size_t pos_ = 0, end_ = 0, sectionsEnd_ = 0;
 };
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Writes the fuzzers' seed corpora, one folder each: packages made from the package tests'
-// sample library (with both picture densities and with 2x only) and the asset compiler's
+// sample library (with both picture densities, with 2x only, and packed) and the asset compiler's
 // demo fixture; generated sounds; the asset sources of the game, the shell and the fixtures
 // as one text each; and scripts for the player.
 #include <cstdio>
@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
     rt::Library twoX = sample::library();
     for (rt::ImageDef& im : twoX.images) im.png1x.clear();
     write(out / "package/sample2x.tdm", packaging::writePackage(twoX));
+    write(out / "package/sample2x-packed.tdm", packaging::writePackage(twoX, {.packTable = true}));
     write(out / "tmp-sounds/pop.ogg", testogg::tone(44100, 1, 1500));
     assetc::CompileOptions o;
     o.moduleDir = (fixtures / "demo").string();

@@ -91,8 +91,8 @@ TEST(PackageCorruption, byteFaultsAreRejectedWithTheirMessage) {
     const Case cases[] = {
         {"empty file", [](Bytes& b) { b.clear(); }, "truncated header"},
         {"bad magic", [](Bytes& b) { b[0] = 'X'; }, "not a module package"},
-        {"newer version", u32At(4, 3), "format version 3, expected 1 to 2"},
-        {"version 0", u32At(4, 0), "format version 0, expected 1 to 2"},
+        {"newer version", u32At(4, 4), "format version 4, expected 1 to 3"},
+        {"version 0", u32At(4, 0), "format version 0, expected 1 to 3"},
         {"no densities", u32At(L.module + 8, 0), "unknown picture densities 0"},
         {"unknown density", u32At(L.module + 8, 4 | rt::kDensity1x), "unknown picture densities 5"},
         {"1x pictures in a 2x package", u32At(L.module + 8, rt::kDensity2x),
@@ -128,6 +128,36 @@ TEST(PackageCorruption, byteFaultsAreRejectedWithTheirMessage) {
         {"placement kind", [&](Bytes& b) { b[placement0 + 4] = 7; }, "symbol Main frame 1: unknown child kind 7"},
         {"placement not finite", f64At(placement0 + 13, INFINITY), "symbol Main frame 1: non-finite placement"},
         {"placement name ref", u32At(placement0 + 9, 4242), "symbol Main frame 1 instance name: string ref 4242 out of range"},
+    };
+    for (const Case& c : cases) {
+        Bytes b = good;
+        c.corrupt(b);
+        EXPECT_EQ(readError(b), "fixture.tdm: " + c.message) << c.what;
+    }
+}
+
+// A packed table (version 3): its unpacked size is bounded and must match the stream exactly,
+// and a damaged stream is one error like any other fault.
+TEST(PackageCorruption, packedTableFaultsAreRejectedWithTheirMessage) {
+    const Bytes good = packaging::writePackage(sample::library(), {.packTable = true});
+    ASSERT_EQ(getU32(good, 4), 3u);
+    const std::uint32_t unpacked = getU32(good, rt::kPackageHeaderSize);
+    struct Case {
+        const char* what;
+        std::function<void(Bytes&)> corrupt;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"unpacked size beyond the limit", [](Bytes& b) { putU32(b, rt::kPackageHeaderSize, rt::kMaxUnpackedTable + 1); },
+         "unpacked table of " + std::to_string(rt::kMaxUnpackedTable + 1) + " bytes, at most " +
+             std::to_string(rt::kMaxUnpackedTable)},
+        {"stream shorter than stated", [&](Bytes& b) { putU32(b, rt::kPackageHeaderSize, unpacked + 1); },
+         "packed table unpacks to " + std::to_string(unpacked) + " bytes, not " + std::to_string(unpacked + 1)},
+        {"stream longer than stated", [&](Bytes& b) { putU32(b, rt::kPackageHeaderSize, unpacked - 1); },
+         "packed table unpacks to more bytes, not " + std::to_string(unpacked - 1)},
+        {"garbled stream", [](Bytes& b) { for (std::size_t i = 22; i < 40; ++i) b[i] = 0xff; }, "damaged packed table"},
+        {"no room for the size", [](Bytes& b) { putU32(b, 8, rt::kPackageHeaderSize + 2); }, "truncated packed table"},
+        {"cut inside the table", [](Bytes& b) { b.resize(rt::kPackageHeaderSize + 30); }, "truncated packed table"},
     };
     for (const Case& c : cases) {
         Bytes b = good;

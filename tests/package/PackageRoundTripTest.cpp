@@ -150,6 +150,18 @@ TEST(PackageRoundTrip, aPackageOfOneDensityDrawsAndHitTestsFromIt) {
     }
 }
 
+// A packed table reads to the very library that the plain one gives, and is smaller.
+TEST(PackageRoundTrip, aPackedTableReadsLikeThePlainOne) {
+    const rt::Library source = sample::library();
+    std::vector<std::uint8_t> plain = packaging::writePackage(source), packed = packaging::writePackage(source, {true});
+    EXPECT_LT(packed.size(), plain.size());
+    auto a = rt::readPackage(plain, "plain.tdm"), b = rt::readPackage(packed, "packed.tdm");
+    EXPECT_EQ(packaging::writePackage(*a), packaging::writePackage(*b));
+    EXPECT_EQ(packaging::writePackage(*b, {true}), packed);
+    EXPECT_EQ(rt::packageTableSize(packed), packed.size() - (plain.size() - rt::packageTableSize(plain)))
+        << "the data follows the packed table";
+}
+
 // Packages of the first format version (no densities field: both densities) still read.
 TEST(PackageRoundTrip, aFirstVersionPackageReadsWithBothDensities) {
     std::vector<std::uint8_t> b = packaging::writePackage(sample::library());

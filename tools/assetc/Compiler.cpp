@@ -248,7 +248,7 @@ bool buildPackage(const CompileOptions& o, Diagnostics& diag, CompileStats& stat
     SourcePos whole{(fs::path(o.moduleDir) / "module.txt").string(), 1};
     std::vector<std::uint8_t> bytes;
     try {
-        bytes = packaging::writePackage(*lib);
+        bytes = packaging::writePackage(*lib, {o.packTable});
         // What the runtime would refuse must fail the build, not the game.
         rt::readPackage(bytes, fs::path(o.outPath).filename().string());
     } catch (const rt::PackageError& e) {

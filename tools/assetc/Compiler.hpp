@@ -17,10 +17,11 @@ struct CompileOptions {
     std::string cacheDir;  // empty: no raster cache
     std::string outPath;
     std::string depfilePath;  // empty: none
-    // For packages light to download: the pictures at one density only (0: both), and as
-    // palette PNGs where that looks the same.
+    // For packages light to download: the pictures at one density only (0: both), as
+    // palette PNGs where that looks the same, and the table deflated.
     int onlyDensity = 0;
     bool palette = false;
+    bool packTable = false;
 };
 
 struct CompileStats {

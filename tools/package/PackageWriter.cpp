@@ -1,5 +1,7 @@
 #include "tools/package/PackageWriter.hpp"
 
+#include <zlib.h>
+
 #include <cstring>
 #include <map>
 #include <string>
@@ -14,7 +16,7 @@ struct Blob {
 
 class Writer {
 public:
-    std::vector<std::uint8_t> write(const rt::Library& lib) {
+    std::vector<std::uint8_t> write(const rt::Library& lib, const WriteOptions& options) {
         // Strings first: their table opens the file, so every name must be known before.
         intern(lib.moduleName);
         if (!lib.mainSymbol.empty()) intern(lib.mainSymbol);
@@ -37,7 +39,7 @@ public:
         };
 
         out_.assign(rt::kPackageMagic, rt::kPackageMagic + 4);
-        u32(rt::Library::kFormatVersion);
+        u32(kPlainVersion);
         u32(0);  // table size and file size, patched below
         u32(0);
         u32(fit(stringList_.size(), "string table"));
@@ -101,6 +103,7 @@ public:
                 u32(frame < 0 ? 0 : std::uint32_t(frame));
             }
 
+        if (options.packTable) pack();
         std::uint32_t tableSize = fit(out_.size(), "table");
         std::uint32_t fileSize = fit(std::uint64_t(out_.size()) + data.size(), "package");
         patch(8, tableSize);
@@ -110,6 +113,22 @@ public:
     }
 
 private:
+    static constexpr std::uint32_t kPlainVersion = 2, kPackedVersion = 3;
+
+    // Everything after the header as its unpacked size and a zlib stream.
+    void pack() {
+        std::uint32_t size = fit(out_.size() - rt::kPackageHeaderSize, "table");
+        if (size > rt::kMaxUnpackedTable) throw rt::PackageError("table too large to pack");
+        uLongf packedSize = compressBound(size);
+        std::vector<std::uint8_t> packed(packedSize);
+        if (compress2(packed.data(), &packedSize, out_.data() + rt::kPackageHeaderSize, size, Z_BEST_COMPRESSION) != Z_OK)
+            throw rt::PackageError("cannot pack the table");
+        out_.resize(rt::kPackageHeaderSize);
+        patch(4, kPackedVersion);
+        u32(size);
+        out_.insert(out_.end(), packed.begin(), packed.begin() + std::ptrdiff_t(packedSize));
+    }
+
     // The densities that the pictures come in: those any picture has (both for none).
     static std::uint32_t densities(const rt::Library& lib) {
         std::uint32_t d = 0;
@@ -152,6 +171,8 @@ private:
 
 }  // namespace
 
-std::vector<std::uint8_t> writePackage(const rt::Library& library) { return Writer().write(library); }
+std::vector<std::uint8_t> writePackage(const rt::Library& library, const WriteOptions& options) {
+    return Writer().write(library, options);
+}
 
 }  // namespace packaging

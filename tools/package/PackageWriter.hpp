@@ -10,8 +10,14 @@
 
 namespace packaging {
 
+struct WriteOptions {
+    // The table deflated (format version 3), for packages that must be light to download;
+    // otherwise version 2, whose table is read in place.
+    bool packTable = false;
+};
+
 // Serialises a library. Throws rt::PackageError when a name or size does not fit the format;
 // it does not check references (rt::readPackage does).
-std::vector<std::uint8_t> writePackage(const rt::Library& library);
+std::vector<std::uint8_t> writePackage(const rt::Library& library, const WriteOptions& options = {});
 
 }  // namespace packaging
