@@ -26,8 +26,8 @@ endfunction()
 
 # td_add_light_package(module source_dir output_dir file_name): the packages a page downloads,
 # output_dir/1x/file_name and output_dir/2x/file_name, as the target td_light_package_<module>:
-# each with the pictures of one density, as palette PNGs where that looks the same, the light
-# sounds, and its table deflated. They read the pictures from the full package's raster cache.
+# each with the pictures of one density, as palette PNGs where that looks the same, without the
+# pictures that no timeline places, with the light sounds, and its table deflated. They read the pictures from the full package's raster cache.
 function(td_add_light_package module source_dir output_dir file_name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${source_dir}/*)
   set(outputs)
@@ -39,7 +39,7 @@ function(td_add_light_package module source_dir output_dir file_name)
       COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/assetc-deps ${output_dir}/${density}x
       COMMAND $<TARGET_FILE:assetc> --module-dir ${source_dir} --sound-dir ${CMAKE_BINARY_DIR}/gen/sounds-light
               --cache-dir ${CMAKE_BINARY_DIR}/assetc-cache/${module} --depfile ${depfile} --out ${output}
-              --density ${density} --palette --pack-table
+              --density ${density} --palette --drop-unplaced --pack-table
       DEPENDS assetc ${sources} td_package_${module}
       DEPFILE ${depfile}
       COMMENT "Compiling the ${module} module package for ${density}x screens in a page"

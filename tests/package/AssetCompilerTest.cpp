@@ -138,7 +138,8 @@ TEST(AssetCompiler, commandLineWritesAReadablePackageAndItsDepfile) {
 }
 
 // The light packages a page downloads: one density only, palette pictures that decode to
-// nearly the same pixels as the full ones (a soft gradient is the hard case).
+// nearly the same pixels as the full ones (a soft gradient is the hard case), and none of
+// the pictures that no timeline places.
 TEST(AssetCompiler, lightPackagesKeepOneDensityAsPalettePicturesThatLookTheSame) {
     TempDir module;
     module.write("module.txt", "module light\n");
@@ -148,12 +149,14 @@ TEST(AssetCompiler, lightPackagesKeepOneDensityAsPalettePicturesThatLookTheSame)
                  "<stop offset=\"0\" stop-color=\"#f28c28\"/><stop offset=\"1\" stop-color=\"#5a3520\" stop-opacity=\"0.2\"/>"
                  "</radialGradient></defs><ellipse cx=\"60\" cy=\"40\" rx=\"58\" ry=\"38\" fill=\"url(#g)\" "
                  "stroke=\"#5a3520\" stroke-width=\"3\"/></svg>");
+    module.write("pictures/aside.svg",  // placed nowhere, and listed before the soft one
+                 "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"><rect width=\"10\" height=\"10\"/></svg>");
     auto compile = [&](int density, bool palette) {
         assetc::CompileOptions o;
         o.moduleDir = module.path().string();
         o.cacheDir = module / "cache";
         o.onlyDensity = density;
-        o.palette = palette;
+        o.palette = o.dropUnplaced = palette;
         assetc::Diagnostics diag;
         assetc::CompileStats stats;
         std::vector<std::string> inputs;
@@ -162,12 +165,15 @@ TEST(AssetCompiler, lightPackagesKeepOneDensityAsPalettePicturesThatLookTheSame)
         return lib ? std::move(*lib) : rt::Library{};
     };
     rt::Library full = compile(0, false);
-    ASSERT_EQ(full.images.size(), 1u);
+    ASSERT_EQ(full.images.size(), 2u);
+    ASSERT_EQ(full.images[1].name, "soft");
     for (int density : {1, 2}) {
         SCOPED_TRACE(std::to_string(density) + "x");
         rt::Library light = compile(density, true);
         ASSERT_EQ(light.images.size(), 1u);
-        const rt::ImageDef &l = light.images[0], &f = full.images[0];
+        EXPECT_EQ(light.imageIndex("aside"), -1);
+        EXPECT_EQ(light.symbols.at(0).frames.at(0).children.at(0).ref, 0u) << "the soft picture renumbered";
+        const rt::ImageDef &l = light.images[0], &f = full.images[1];
         const std::vector<std::uint8_t>& png = density == 1 ? l.png1x : l.png2x;
         const std::vector<std::uint8_t>& fullPng = density == 1 ? f.png1x : f.png2x;
         EXPECT_TRUE((density == 1 ? l.png2x : l.png1x).empty());

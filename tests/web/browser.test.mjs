@@ -105,7 +105,9 @@ test("the logo opens one new tab with the links' address, hosted here", async ()
 });
 
 test("a missing game package shows the error message", async () => {
-  h.server.state.missing.add("packages/game.tdm");
+  // The page fetches the package of its screen's density.
+  const missing = ["packages/1x/game.tdm", "packages/2x/game.tdm"];
+  for (const m of missing) h.server.state.missing.add(m);
   try {
     const game = await openGame({ query: "" });
     await game.page.waitForSelector("#error:not([hidden])", { timeout: 10000 });
@@ -116,7 +118,7 @@ test("a missing game package shows the error message", async () => {
     assert.ok(game.errors.every((e) => /404/.test(e)), game.errors.join("\n"));
     await game.ctx.close();
   } finally {
-    h.server.state.missing.delete("packages/game.tdm");
+    for (const m of missing) h.server.state.missing.delete(m);
   }
 });
 

@@ -188,6 +188,27 @@ void addPictures(const CompileOptions& o, rt::Library& lib, NameIndex& names, Di
     stats.pictures = int(lib.images.size());
 }
 
+// Removes the pictures that no timeline places, renumbering the placements of the rest.
+void dropUnplacedPictures(rt::Library& lib) {
+    std::vector<bool> placed(lib.images.size(), false);
+    for (const rt::SymbolDef& s : lib.symbols)
+        for (const rt::FrameDef& f : s.frames)
+            for (const rt::Placement& p : f.children)
+                if (p.kind == rt::Placement::Kind::Picture && p.ref < placed.size()) placed[p.ref] = true;
+    std::vector<std::uint32_t> renumbered(lib.images.size(), 0);
+    std::vector<rt::ImageDef> kept;
+    for (std::size_t i = 0; i < lib.images.size(); ++i)
+        if (placed[i]) {
+            renumbered[i] = std::uint32_t(kept.size());
+            kept.push_back(std::move(lib.images[i]));
+        }
+    lib.images = std::move(kept);
+    for (rt::SymbolDef& s : lib.symbols)
+        for (rt::FrameDef& f : s.frames)
+            for (rt::Placement& p : f.children)
+                if (p.kind == rt::Placement::Kind::Picture) p.ref = renumbered[p.ref];
+}
+
 }  // namespace
 
 std::optional<rt::Library> compileModule(const CompileOptions& o, Diagnostics& diag, CompileStats& stats,
@@ -237,6 +258,8 @@ std::optional<rt::Library> compileModule(const CompileOptions& o, Diagnostics& d
     stats.sounds = int(lib.sounds.size());
     stats.symbols = int(lib.symbols.size());
     if (diag.failed()) return std::nullopt;
+    if (o.dropUnplaced) dropUnplacedPictures(lib);
+    stats.pictures = int(lib.images.size());
     lib.index();
     return lib;
 }

@@ -18,9 +18,11 @@ struct CompileOptions {
     std::string outPath;
     std::string depfilePath;  // empty: none
     // For packages light to download: the pictures at one density only (0: both), as
-    // palette PNGs where that looks the same, and the table deflated.
+    // palette PNGs where that looks the same, none that no timeline places (nothing looks
+    // pictures up by name), and the table deflated.
     int onlyDensity = 0;
     bool palette = false;
+    bool dropUnplaced = false;
     bool packTable = false;
 };
 

@@ -10,9 +10,9 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: assetc --module-dir DIR --out FILE.tdm [--sound-dir DIR] [--cache-dir DIR] [--depfile FILE]\n"
-                 "              [--density 1|2] [--palette] [--pack-table]\n"
+                 "              [--density 1|2] [--palette] [--drop-unplaced] [--pack-table]\n"
                  "  --density keeps the pictures of one density only, --palette makes them palette PNGs,\n"
-                 "  --pack-table deflates the package's table\n");
+                 "  --drop-unplaced leaves out pictures no timeline places, --pack-table deflates the table\n");
     return 2;
 }
 
@@ -22,8 +22,11 @@ int main(int argc, char** argv) {
     assetc::CompileOptions o;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if (arg == "--palette" || arg == "--pack-table") {
-            (arg == "--palette" ? o.palette : o.packTable) = true;
+        if (bool* flag = arg == "--palette"         ? &o.palette
+                         : arg == "--drop-unplaced" ? &o.dropUnplaced
+                         : arg == "--pack-table"    ? &o.packTable
+                                                    : nullptr) {
+            *flag = true;
             continue;
         }
         if (arg == "--density") {
