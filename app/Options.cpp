@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "runtime/core/Number.hpp"
+
 namespace app {
 
 namespace {
@@ -116,12 +118,12 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         } else if (a == "--scale") {
             auto v = value("a number");
             if (!v) return std::nullopt;
-            auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), o.scale, std::chars_format::general);
-            if (v->empty() || ec != std::errc() || end != v->data() + v->size() || !std::isfinite(o.scale) ||
-                o.scale <= 0 || o.scale > 8) {
+            std::optional<double> scale = rt::parseDecimal(*v);
+            if (!scale || *scale <= 0 || *scale > 8) {
                 error = "--scale needs a number above 0 and at most 8, not " + *v;
                 return std::nullopt;
             }
+            o.scale = *scale;
         } else {
             error = "unknown option " + a;
             return std::nullopt;

@@ -30,17 +30,8 @@ std::vector<std::string> words(const std::string& line) {
     return out;
 }
 
-// A decimal number ("12", "-3.5", "1e3"); nothing else a C library would read (hex, "inf",
-// a leading "+" or space).
-std::optional<double> decimal(const std::string& text) {
-    double v = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
-
 double number(const std::string& text, const char* what) {
-    std::optional<double> v = decimal(text);
+    std::optional<double> v = rt::parseDecimal(text);
     if (!v) throw Player::ScriptError(std::string("bad ") + what + ": " + text);
     return *v;
 }
@@ -94,7 +85,7 @@ rt::Time parseDuration(const std::string& text) {
         if (text.size() > s.size() && text.compare(text.size() - s.size(), s.size(), s) == 0) {
             std::string n = text.substr(0, text.size() - s.size());
             if (n.find_first_not_of("0123456789.") != std::string::npos) break;
-            std::optional<double> v = decimal(n);
+            std::optional<double> v = rt::parseDecimal(n);
             if (!v || *v > 24 * 3600 * 1000.0 / u.ms) break;
             return rt::fromMs(*v * u.ms);
         }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "runtime/core/Number.hpp"
 
@@ -20,6 +21,22 @@ TEST(FormatNumber, WholeNumbersPlainlyOthersShortestExact) {
                    Case{1e21, "1e+21"}, Case{std::nan(""), "NaN"},
                    Case{-std::numeric_limits<double>::infinity(), "-Infinity"}}) {
         EXPECT_EQ(rt::formatNumber(c.v), c.text) << c.text;
+    }
+}
+
+TEST(ParseDecimal, PlainDecimalsOnly) {
+    struct Case {
+        const char* text;
+        std::optional<double> v;
+    };
+    for (Case c : {Case{"12", 12}, Case{"-3.5", -3.5}, Case{".5", 0.5}, Case{"5.", 5}, Case{"1e3", 1000},
+                   Case{"2E-2", 0.02}, Case{"1e+2", 100}, Case{"0", 0}, Case{"", std::nullopt},
+                   Case{".", std::nullopt}, Case{"-", std::nullopt}, Case{"+1", std::nullopt},
+                   Case{" 1", std::nullopt}, Case{"1 ", std::nullopt}, Case{"0x10", std::nullopt},
+                   Case{"inf", std::nullopt}, Case{"nan", std::nullopt}, Case{"1e", std::nullopt},
+                   Case{"1e-", std::nullopt}, Case{"1e999", std::nullopt}, Case{"1.2.3", std::nullopt},
+                   Case{"--1", std::nullopt}}) {
+        EXPECT_EQ(rt::parseDecimal(c.text), c.v) << '"' << c.text << '"';
     }
 }
 
