@@ -49,6 +49,13 @@ void addGlints(StereoBuffer& out, double from, int count, float gain, unsigned s
   }
 }
 
+// Two marimba notes a step apart in time, the first a little left, the second a little right:
+// the "ta-da" of something arriving where it belongs.
+void addTwoNotes(StereoBuffer& out, int first, int second, double start, double gap, float pan) {
+  mixIn(out, marimba(midiToHz(first), 0.8), at(start), 0.6f, -pan, Placement::clip);
+  mixIn(out, marimba(midiToHz(second), 0.9), at(start + gap), 0.6f, pan, Placement::clip);
+}
+
 }  // namespace
 
 StereoBuffer renderLand() {
@@ -64,8 +71,7 @@ StereoBuffer renderLand() {
   }
   shapeEdges(bounce, static_cast<std::size_t>(0.002 * kRate), 0);
   mixIn(out, bounce, at(0.0), 0.8f, 0.0f, Placement::clip);
-  mixIn(out, marimba(midiToHz(79), 0.8), at(0.03), 0.6f, -0.2f, Placement::clip);  // G5
-  mixIn(out, marimba(midiToHz(84), 0.9), at(0.1), 0.6f, 0.2f, Placement::clip);   // C6
+  addTwoNotes(out, 79, 84, 0.03, 0.07, 0.2f);  // G5 C6
   return finish(out, 0.15f, -3.0, 0.06);
 }
 
@@ -83,8 +89,7 @@ StereoBuffer renderPlace() {
   addModes(knock, 330.0, wood, 1.0);
   shapeEdges(knock, static_cast<std::size_t>(0.0008 * kRate), 0);
   mixIn(out, knock, at(0.0), 0.9f, 0.0f, Placement::clip);
-  mixIn(out, marimba(midiToHz(72), 0.8), at(0.02), 0.6f, -0.15f, Placement::clip);  // C5
-  mixIn(out, marimba(midiToHz(76), 0.9), at(0.11), 0.6f, 0.15f, Placement::clip);   // E5
+  addTwoNotes(out, 72, 76, 0.02, 0.09, 0.15f);  // C5 E5
   return finish(out, 0.2f, -3.0, 0.12);
 }
 
