@@ -69,6 +69,9 @@ AtlasSlot Atlas::slot(const rt::ImageDef& image, int density) {
         s.y = r.y + kGutter;
     }
     upload_.put(s.page, s.x, s.y, *raster);
+    // The 2x pixels now live on the GPU alone; after a lost context they are decoded again
+    // from the package. The 1x ones stay: hit tests read their alpha.
+    if (raster == image.decoded2x.get()) image.decoded2x.reset();
     return slots_[key] = s;
 }
 

@@ -2,7 +2,8 @@
 // Texture pages for the page's GPU renderer: every picture drawn is packed once into a page
 // (a picture too large for one gets a page of its own), so that a frame is a few draw calls,
 // one per run of quads on the same page. Pages are uploaded through `Upload`; forget()
-// drops them all (a new density, a lost GPU context) and the next frame packs again.
+// drops them all (a new density, a lost GPU context) and the next frame packs again. A 2x
+// picture's decoded pixels are freed once uploaded.
 
 #include <cstdint>
 #include <functional>

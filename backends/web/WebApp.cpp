@@ -48,9 +48,8 @@ rt::Time WebApp::appTime(double nowMs) const { return rt::fromMs(std::max(0.0, n
 
 int WebApp::frame(double nowMs) {
     // The app's time starts with the app, once its package is in.
-    if (!runtime_.appLoaderInfo()) return -1;
+    if (!runtime_.appLoaderInfo() || hidden_ || runtime_.quitRequested()) return -1;
     if (startMs_ < 0) startMs_ = nowMs;
-    if (hidden_ || runtime_.quitRequested()) return -1;
     backend::LocalAds& ads = platform_.localAds();
     rt::Time now = appTime(nowMs);
     if (ads.update(rt::toMs(now))) interstitialCame();
@@ -190,8 +189,8 @@ void WebApp::setHidden(bool hidden, double nowMs) {
     hidden_ = hidden;
     if (hidden)
         hiddenAtMs_ = nowMs;
-    else if (startMs_ >= 0)
-        pausedMs_ += std::max(0.0, nowMs - hiddenAtMs_);
+    else if (startMs_ >= 0)  // (an app that has not started yet starts when shown)
+        pausedMs_ += std::max(0.0, nowMs - std::max(hiddenAtMs_, startMs_));
     dirty_ = adsDirty_ = true;
 }
 

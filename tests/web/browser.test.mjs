@@ -18,9 +18,9 @@ after(h.tearDown);
 const COVER_STEPS = (at) => [["wait", 2000], ["move", ...at["PreloaderView.playBut"]], ["down"], ["up"], ["wait", 1000]];
 const TO_PRELOADER = "wait 2s\n";
 
-test("the cover at device pixel ratios 1 and 2 plays the player's lines and draws the renderer's picture", async () => {
+test("the cover at device pixel ratios 1, 2 and 3 plays the player's lines and draws the renderer's picture", async () => {
   const at = locate(TO_PRELOADER, ["PreloaderView.playBut"]);
-  for (const dpr of [1, 2]) {
+  for (const dpr of [1, 2, 3]) {
     const game = await openGame({ dpr });
     await started(game);
     const script = await play(game, COVER_STEPS(at), { dpr });
@@ -74,8 +74,10 @@ test("on a phone the preloader and the cover answer touch, and sound starts with
   assert.ok(game.lines.some((l) => l.startsWith("sound SoundtrackSound")), "the cover came with its music");
   await game.page.waitForFunction(() => turkeyDinner.audio.running);
   // The mixer's samples reach the output as the clock moves.
+  const handed = await game.page.evaluate(() => turkeyDinner.audio.handed || 0);
   await play(game, [["wait", 500]], { dpr: 2, touch: true });
-  assert.ok(await game.page.evaluate(() => turkeyDinner.audio.pending() > 0), "sound was handed to the output");
+  assert.ok(await game.page.evaluate((n) => turkeyDinner.audio.handed > n, handed),
+            "the mixer's sound was handed to the output");
   fs.writeFileSync(`${OUT}/phone_cover_2x.png`, await game.page.screenshot());
   assert.deepEqual(game.errors, []);
   await game.ctx.close();
@@ -158,4 +160,139 @@ test("the second visit starts offline from the service worker, and a new build r
     await ctx.close();
     fs.rmSync(dir, { recursive: true, force: true });
   }
+});
+
+// Phones: a lost GPU context, sound the system stopped, touches it took, hiding, upright.
+
+const TO_SHOP = TO_PRELOADER + "click PreloaderView.playBut\nwait 1s\nclick CoverView.playButton\nwait 1s\n";
+const SHOP_STEPS = (at) => [...COVER_STEPS(at), ["move", ...at["CoverView.playButton"]], ["down"], ["up"], ["wait", 1000]];
+const shopPlaces = (...more) => ({
+  ...locate(TO_PRELOADER, ["PreloaderView.playBut"]),
+  ...locate(TO_PRELOADER + "click PreloaderView.playBut\nwait 1s\n", ["CoverView.playButton"]),
+  ...(more.length ? locate(TO_SHOP, more) : {}),
+});
+
+// Loses the WebGL context and gets it back, then draws at the same time.
+async function loseContext(page) {
+  await page.evaluate(() => new Promise((ok) => {
+    const c = turkeyDinner.canvas, ext = turkeyDinner.renderer.gl.getExtension("WEBGL_lose_context");
+    c.addEventListener("webglcontextlost", () => setTimeout(() => ext.restoreContext(), 30), { once: true });
+    c.addEventListener("webglcontextrestored", () => setTimeout(ok, 0), { once: true });
+    ext.loseContext();
+  }));
+  await page.evaluate(() => turkeyDinner.step());
+}
+
+test("a lost drawing context comes back with every picture, on the cover and with a grocery carried", async () => {
+  const turkey = "ScreenShoppingTovina.turkey", cart = "ScreenShoppingTovina.shoppingCart.hitTestBox.hitTestBox";
+  const at = shopPlaces(turkey, cart);
+  const game = await openGame();
+  await started(game);
+  const stage = { clip: { x: 0, y: 50, width: 800, height: 480 } };
+  let script = await play(game, COVER_STEPS(at));
+  const check = async (name) => {
+    const before = await game.page.screenshot(stage);
+    for (let i = 0; i < 2; ++i) await loseContext(game.page);  // twice in a row
+    const after = await game.page.screenshot(stage);
+    fs.writeFileSync(`${OUT}/context_${name}.png`, after);
+    const diff = await compare(before, after);
+    assert.ok(diff.off === 0 && diff.mean < 0.5, `${name} after the lost context: ${JSON.stringify(diff)}`);
+  };
+  await check("cover");
+  script += await play(game, [["move", ...at["CoverView.playButton"]], ["down"], ["up"], ["wait", 1000],
+                              ["move", ...at[turkey]], ["down"], ["move", 300, 300], ["frames", 2]]);
+  await check("shop_carrying");
+  // The game went on as if nothing happened: the carried turkey lands in the cart.
+  script += await play(game, [["move", ...at[cart]], ["frames", 1], ["up"], ["wait", 500]]);
+  assert.deepEqual(game.lines, headless(script));
+  assert.ok(game.lines.includes("trace turkey"));
+  assert.deepEqual(game.errors, []);
+  await game.ctx.close();
+});
+
+test("a touch the system takes is the pointer leaving, never a release: the grocery stays carried", async () => {
+  const turkey = "ScreenShoppingTovina.turkey";
+  const at = shopPlaces(turkey);
+  const game = await openGame({ viewport: DESKTOP, touch: true });
+  await started(game);
+  const script = await play(game, [...SHOP_STEPS(at), ["cancel", at[turkey], [300, 300]], ["wait", 500]]);
+  const expected = headless(script + `show ${turkey}\n`);
+  assert.deepEqual(game.lines, expected.slice(0, -1));
+  assert.ok(!game.lines.includes("trace turkey"), "no release was reported");
+  const [, x] = expected.at(-1).match(/ x=(-?[\d.]+)/);
+  const [, shelfX] = headless(TO_SHOP + `show ${turkey}\n`).at(-1).match(/ x=(-?[\d.]+)/);
+  assert.notEqual(x, shelfX, "the turkey is still in hand, away from its shelf");
+  assert.deepEqual(game.errors, []);
+  await game.ctx.close();
+});
+
+test("while the page is hidden the game's time stands still: no bubble closes and no interstitial comes unseen", async () => {
+  const at = shopPlaces();
+  const game = await openGame();
+  await started(game);
+  // The shop's first bubble is up for 5 s; the page is hidden for 30 s in the middle of it.
+  let script = await play(game, [...SHOP_STEPS(at), ["wait", 2000], ["hide"], ["unseen", 30000]]);
+  assert.equal(await game.page.evaluate(() => turkeyDinner.audio.hidden), true, "the sound waits too");
+  const hiddenLines = game.lines.length;
+  script += await play(game, [["show"], ["frames", 1]]);
+  assert.equal(game.lines.length, hiddenLines, "one frame on return, not a burst of them");
+  // Across the 120 s interstitial: hidden just before it for 10 s; it comes 1 s after return.
+  script += await play(game, [["wait", 115000], ["hide"], ["unseen", 10000], ["show"], ["wait", 3000]]);
+  assert.deepEqual(game.lines, headless(script));
+  assert.ok(game.lines.some((l) => l.startsWith("ad interstitial")));
+  assert.deepEqual(game.errors, []);
+  await game.ctx.close();
+});
+
+test("sound comes back on the next press after the system stopped it or froze its clock", async () => {
+  const at = shopPlaces();
+  const game = await openGame({ viewport: PHONE, dpr: 3, touch: true });
+  await started(game);
+  await play(game, [["wait", 2000], ["tap", ...at["PreloaderView.playBut"]], ["wait", 500]], { dpr: 3, touch: true });
+  const page = game.page;
+  await page.waitForFunction(() => turkeyDinner.audio.running);
+  // A press away from the game (on the banner strip) is enough: every press resumes sound.
+  const strip = async () => { await page.touchscreen.tap(422, 5); };
+  await page.evaluate(() => turkeyDinner.audio.ctx.suspend());
+  await page.waitForFunction(() => !turkeyDinner.audio.running);
+  await strip();
+  await page.waitForFunction(() => turkeyDinner.audio.running);
+  // Running by its word, its clock stopped (as iOS leaves it after a call): replaced.
+  await page.evaluate(() => {
+    const ctx = turkeyDinner.audio.ctx, frozen = ctx.currentTime;
+    window.oldAudio = ctx;
+    Object.defineProperty(ctx, "currentTime", { get: () => frozen });
+  });
+  await page.waitForTimeout(800);
+  await strip();
+  await page.waitForFunction(() => turkeyDinner.audio.ctx !== window.oldAudio && turkeyDinner.audio.running);
+  // The mixer went on: the soundtrack keeps flowing into the new context.
+  const handed = await page.evaluate(() => turkeyDinner.audio.handed || 0);
+  await play(game, [["wait", 300]], { dpr: 3, touch: true });
+  assert.ok(await page.evaluate((n) => turkeyDinner.audio.handed > n, handed));
+  assert.equal(game.lines.filter((l) => l.startsWith("sound SoundtrackSound")).length, 1, "the music was not restarted");
+  assert.deepEqual(game.errors, []);
+  await game.ctx.close();
+});
+
+test("a phone held upright shows the turn-the-phone picture and keeps the game as it was", async () => {
+  const at = shopPlaces();
+  const game = await openGame({ viewport: { width: PHONE.height, height: PHONE.width }, dpr: 3, touch: true });
+  await game.page.waitForFunction(() => window.turkeyDinner && turkeyDinner.started);
+  assert.equal(await game.page.isVisible("#turn"), true);
+  fs.writeFileSync(`${OUT}/phone_upright_3x.png`, await game.page.screenshot());
+  await game.page.evaluate(() => turkeyDinner.advance(5000));
+  await game.page.waitForTimeout(300);
+  // The shell was made (its ads asked for), but not one frame ran.
+  assert.deepEqual(game.lines, ["ad init hs-kids-2718281828/4001", "ad banner adaptive center top"]);
+  await game.page.setViewportSize(PHONE);
+  await game.page.waitForFunction(() => document.getElementById("turn").hidden);
+  game.pageShift = 5000;
+  await started(game);
+  const script = await play(game, [["wait", 2000], ["tap", ...at["PreloaderView.playBut"]], ["wait", 1000]],
+                            { dpr: 3, touch: true });
+  assert.deepEqual(game.lines, headless(script));
+  fs.writeFileSync(`${OUT}/phone_cover_3x.png`, await game.page.screenshot());
+  assert.deepEqual(game.errors, []);
+  await game.ctx.close();
 });

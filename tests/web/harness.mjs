@@ -81,19 +81,21 @@ export async function openGame({ viewport = DESKTOP, dpr = 1, touch = false, que
 export async function started(game) {
   await game.page.waitForFunction(() => window.turkeyDinner && turkeyDinner.started &&
                                         document.getElementById("loading").hidden);
-  await game.page.evaluate((t) => turkeyDinner.advance(t), FRAME_MS);
-  for (let i = 0; i < 100 && !game.lines.includes("trace Game Loaded!"); ++i) await game.page.waitForTimeout(50);
+  await game.page.evaluate((t) => turkeyDinner.advance(t), FRAME_MS + (game.pageShift || 0));
+  for (let i = 0; i < 300 && !game.lines.includes("trace Game Loaded!"); ++i) await game.page.waitForTimeout(50);
   assert.ok(game.lines.includes("trace Game Loaded!"), "the game package loaded");
 }
 
 // Runs input on the page and writes the same as a script for the headless player. Steps:
 // ["wait", ms], ["frames", n], ["move", x, y], ["down"], ["up"], ["tap", x, y] (a touch at a
-// stage point), ["drag", [x, y], [x, y]] (as the player's drag: 10 moves, a frame each).
+// stage point), ["drag", [x, y], [x, y]] (as the player's drag: 10 moves, a frame each),
+// ["cancel", [x, y], [x, y]] (a touch pressed, moved, then taken by the system), ["hide"],
+// ["show"], and ["unseen", ms] (page time that passes while hidden).
 export async function play(game, steps, { dpr = 1, touch = false } = {}) {
   const { page } = game;
   const lay = await page.evaluate(() => turkeyDinner.stage());
   const css = (x, y) => [(lay.x + x * lay.w / 800) / dpr, (lay.y + y * lay.h / 480) / dpr];
-  const advance = (ms) => page.evaluate((t) => turkeyDinner.advance(t), (game.t += ms));
+  const advance = (ms) => page.evaluate((t) => turkeyDinner.advance(t), (game.t += ms) + (game.pageShift || 0));
   let script = "";
   for (const [kind, ...a] of steps) {
     if (kind === "wait") { await advance(a[0]); script += `wait ${a[0]}ms\n`; }
@@ -101,7 +103,26 @@ export async function play(game, steps, { dpr = 1, touch = false } = {}) {
     else if (kind === "move") { await page.mouse.move(...css(...a)); script += `move ${a[0]} ${a[1]}\n`; }
     else if (kind === "down") { await page.mouse.down(); script += "down\n"; }
     else if (kind === "up") { await page.mouse.up(); script += "up\n"; }
-    else if (kind === "tap") { await page.touchscreen.tap(...css(...a)); script += `move ${a[0]} ${a[1]}\ndown\nup\n`; }
+    else if (kind === "hide" || kind === "show") {
+      // The page goes out of sight (or comes back), as a switched tab or a locked phone.
+      await page.evaluate((hidden) => {
+        Object.defineProperty(document, "hidden", { configurable: true, get: () => hidden });
+        document.dispatchEvent(new Event("visibilitychange"));
+      }, kind === "hide");
+    } else if (kind === "unseen") {
+      // Time passes on the page's clock while it is hidden: the player's script has none.
+      await page.evaluate((t) => turkeyDinner.advance(t), (game.pageShift = (game.pageShift || 0) + a[0]) + game.t);
+    } else if (kind === "cancel") {
+      // The system takes the touch: a CDP touch cancel after a press and a move.
+      const cdp = await page.context().newCDPSession(page);
+      const [x0, y0] = css(...a[0]), [x1, y1] = css(...a[1]);
+      await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: x0, y: y0 }] });
+      await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [{ x: x1, y: y1 }] });
+      await advance(FRAME_MS);
+      await cdp.send("Input.dispatchTouchEvent", { type: "touchCancel", touchPoints: [] });
+      await cdp.detach();
+      script += `move ${a[0][0]} ${a[0][1]}\ndown\nmove ${a[1][0]} ${a[1][1]}\nframes 1\nleave\n`;
+    } else if (kind === "tap") { await page.touchscreen.tap(...css(...a)); script += `move ${a[0]} ${a[1]}\ndown\nup\n`; }
     else if (kind === "drag") {
       const [from, to] = a;
       await page.mouse.move(...css(...from));

@@ -70,9 +70,19 @@ class AudioOut {
     this.onRunning = null;
   }
 
-  // Called inside a press or key handler: makes the context, or resumes one that stopped.
+  // Called inside every press or key handler, never only the first: makes the context,
+  // resumes one that stopped (suspended, or iOS's "interrupted" after a call or a screen
+  // lock), and replaces one that says it runs while its clock stands still.
   async start() {
     try {
+      if (this.ctx && this.stalled()) {
+        const old = this.ctx;
+        this.ctx = null;
+        this.send = null;
+        old.onstatechange = null;
+        old.close().catch(() => {});
+        this.update();
+      }
       if (!this.ctx) await this.open();
       if (this.ctx && this.ctx.state !== "running" && !this.hidden) await this.ctx.resume();
     } catch (e) {
@@ -81,11 +91,26 @@ class AudioOut {
     this.update();
   }
 
+  // Called every animation frame: notes when the context's clock last moved.
+  watch(now) {
+    if (!this.ctx || this.ctx.state !== "running" || this.hidden) { this.clockSeen = null; return; }
+    const t = this.ctx.currentTime;
+    if (!this.clockSeen || this.clockSeen.t !== t) this.clockSeen = { t, at: now };
+  }
+
+  // Running by its word, but its clock has not moved for half a second of the page's time.
+  stalled() {
+    return this.ctx.state === "running" && !this.hidden && !!this.clockSeen &&
+           performance.now() - this.clockSeen.at > 500;
+  }
+
   async open() {
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return;
     const ctx = new Context({ sampleRate: 44100, latencyHint: "interactive" });
     this.ctx = ctx;
+    this.queued = this.sent = 0;
+    this.clockSeen = null;
     ctx.onstatechange = () => this.update();
     if (ctx.audioWorklet && window.AudioWorkletNode) {
       try {
@@ -116,7 +141,8 @@ class AudioOut {
   }
 
   update() {
-    const running = !!this.ctx && this.ctx.state === "running" && !this.hidden;
+    // Running once the output node is there too: until then the mixer is not pulled.
+    const running = !!this.ctx && !!this.send && this.ctx.state === "running" && !this.hidden;
     if (running !== this.running) {
       this.running = running;
       if (this.onRunning) this.onRunning(running);
@@ -146,6 +172,7 @@ class AudioOut {
     }
     if (clear) { this.queued = 0; this.sent = 0; }
     this.sent += frames;
+    this.handed = (this.handed || 0) + frames;  // ever, for the browser test
     this.send(frames ? l : null, frames ? r : null, clear);
   }
 }

@@ -131,6 +131,7 @@ class Page {
     M._free(p);
     this.started = true;
     this.resize();
+    this.away();
     this.audio.onRunning = (on) => M._td_audio_output(on ? 1 : 0);
     requestAnimationFrame((t) => this.frame(t));
   }
@@ -154,6 +155,18 @@ class Page {
     }
     this.ads.resize(w, h);
     if (this.module && this.started) this.module._td_resize(w, h);
+  }
+
+  // Hidden, or a phone held upright (the page asks to turn it): the game's time stands still
+  // and its sound waits, so nothing happens unseen and nothing jumps on return.
+  away() {
+    const upright = window.matchMedia("(orientation: portrait) and (pointer: coarse)").matches;
+    $("turn").hidden = !upright;
+    const away = document.hidden || upright;
+    if (away === this.wasAway) return;
+    this.wasAway = away;
+    this.module._td_set_hidden(away ? 1 : 0, this.now());
+    this.audio.setHidden(away);
   }
 
   stage() {
@@ -194,6 +207,7 @@ class Page {
       document.documentElement.dataset.frames = this.drawn;
     }
     this.canvas.style.cursor = M._td_pointer_visible() ? "default" : "none";
+    this.audio.watch(performance.now());
     if (this.audio.running) {
       const frames = M._td_audio_pump(this.audio.pending());
       if (frames > 0 || M._td_audio_clear()) {
@@ -263,11 +277,8 @@ class Page {
       history.pushState({ game: true }, "");
     });
 
-    document.addEventListener("visibilitychange", () => {
-      M._td_set_hidden(document.hidden ? 1 : 0, this.now());
-      this.audio.setHidden(document.hidden);
-    });
-    window.addEventListener("resize", () => this.resize());
+    document.addEventListener("visibilitychange", () => this.away());
+    window.addEventListener("resize", () => { this.resize(); this.away(); });
     if (window.visualViewport) window.visualViewport.addEventListener("resize", () => this.resize());
 
     $("again").addEventListener("click", () => location.reload());
