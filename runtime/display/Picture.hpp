@@ -2,6 +2,7 @@
 // A picture from a package, placed on the display tree. It draws, counts for bounds and hit
 // tests, but is never the target of pointer events itself.
 
+#include <cmath>
 #include <memory>
 
 #include "runtime/display/DisplayObject.hpp"
@@ -21,6 +22,9 @@ public:
         out.push_back({image_, m, alpha});
     }
     bool covers(Point p, const Matrix& m) const override {
+        // Squeezed to a line or a point (a scale of 0 on the way down), it covers nothing.
+        const double det = m.determinant();
+        if (det == 0 || !std::isfinite(det)) return false;
         Point local = m.inverted().apply(p);
         return image_->bounds.contains(local.x, local.y) && image_->alphaAt(local.x, local.y) > 0;
     }

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
+#include <random>
+#include <vector>
 
 #include "runtime/display/SimpleButton.hpp"
 #include "support/Fixture.hpp"
@@ -100,6 +103,22 @@ TEST(HitBounds, EveryChangeOfWhatCanBeHitIsSeenByTheNextTest) {
     }
 }
 
+// Scaled to 0 on one axis (as a pop-up animation starts), a picture is a line with no area: no
+// point is over it, whether the test walks the tree or asks the object itself.
+TEST(HitBounds, APictureSqueezedToNothingCoversNoPoint) {
+    for (bool alongX : {true, false}) {
+        Tree t;
+        if (alongX)
+            t.leaf->setScaleX(0);
+        else
+            t.leaf->setScaleY(0);
+        for (Point p : {Point{150, 100}, Point{155, 105}, Point{600, 400}}) {
+            EXPECT_FALSE(t.leaf->hitTestPoint(p.x, p.y)) << alongX << " " << p.x << "," << p.y;
+            EXPECT_EQ(t.at(p.x, p.y), "stage") << alongX << " " << p.x << "," << p.y;
+        }
+    }
+}
+
 // A button's hit look is not on the display tree: a point over it alone still finds the
 // button, and the container holding it is not passed over.
 TEST(HitBounds, AButtonIsFoundOverItsHitLookAlone) {
@@ -129,3 +148,133 @@ TEST(HitBounds, AButtonIsFoundOverItsHitLookAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a press finds with nothing kept between tests: every shown child, top first, with the
+// same rules for pictures and the two mouse switches as the runtime's own walk.
+DisplayObject::Hit walkEverything(DisplayObject& o, Point p, const Matrix& m) {
+    DisplayObjectContainer* c = o.asContainer();
+    if (!c) return o.hitTest(p, m);
+    const DisplayObjectContainer::Children kids = c->children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+        DisplayObject& k = **it;
+        if (!k.visible()) continue;
+        DisplayObject::Hit h = walkEverything(k, p, m * k.localMatrix());
+        if (!h.hit) continue;
+        if (!c->mouseChildren()) h.target = nullptr;
+        if (h.target) return h;
+        if (c->mouseEnabled()) return {true, c};
+    }
+    return {};
+}
+
+}  // namespace
+
+// A long run of random changes to a tree of sprites, pictures and a two-frame clip: after
+// every change, the press the runtime finds at random points is the one a walk over everything
+// finds.
+TEST(HitBounds, RandomChangesNeverLeaveAStaleBound) {
+    fixture::World world;
+    fixture::Lib lib;
+    int square = lib.image("square", {0, 0, 20, 20});
+    int wide = lib.image("wide", {-30, -5, 60, 10}, true);
+    int clipSymbol = lib.clip("twoFrames", 2);
+    lib.place(clipSymbol, 1, Placement::Kind::Picture, square, "", 1, 1, 40, 30);
+    lib.place(clipSymbol, 2, Placement::Kind::Picture, wide, "", 2, 2, -50, 60);
+    auto l = lib.done();
+
+    std::mt19937 random(20261224);
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+    auto pick = [&](std::size_t n) { return std::size_t(std::uniform_int_distribution<std::size_t>(0, n - 1)(random)); };
+
+    std::vector<std::shared_ptr<DisplayObject>> all;  // everything ever made, on the stage or not
+    auto containers = [&] {
+        std::vector<DisplayObjectContainer*> out{&world.stage()};
+        for (auto& o : all)
+            if (auto* c = o->asContainer()) out.push_back(c);
+        return out;
+    };
+    auto make = [&]() -> std::shared_ptr<DisplayObject> {
+        switch (pick(3)) {
+            case 0: return fixture::box(l, pick(2) ? square : wide, "", uniform(0, 700), uniform(0, 400));
+            case 1: {
+                auto c = rt::make<MovieClip>(l, clipSymbol);
+                c->stop();
+                return c;
+            }
+            default: return rt::make<Sprite>();
+        }
+    };
+    for (int i = 0; i < 12; ++i) {
+        all.push_back(make());
+        world.stage().addChild(all.back());
+    }
+
+    const std::function<void(DisplayObject&)> changes[] = {
+        [&](DisplayObject& o) { o.setX(uniform(-100, 800)); },
+        [&](DisplayObject& o) { o.setY(uniform(-100, 500)); },
+        [&](DisplayObject& o) { o.setScaleX(pick(8) ? uniform(-2, 3) : 0); },
+        [&](DisplayObject& o) { o.setScaleY(uniform(-2, 3)); },
+        [&](DisplayObject& o) {  // back to a plain placement now and then, so that much stays in reach
+            o.setScaleX(1);
+            o.setScaleY(1);
+            o.setRotation(0);
+            o.setVisible(true);
+            if (auto* c = dynamic_cast<InteractiveObject*>(&o)) c->setMouseEnabled(true);
+            if (auto* c = o.asContainer()) c->setMouseChildren(true);
+            if (!o.parent() || pick(2)) world.stage().addChild(o.shared());
+        },
+        [&](DisplayObject& o) { o.setRotation(uniform(-180, 180)); },
+        [&](DisplayObject& o) { o.setVisible(!o.visible()); },
+        [&](DisplayObject& o) {
+            if (auto* c = dynamic_cast<InteractiveObject*>(&o)) c->setMouseEnabled(!c->mouseEnabled());
+        },
+        [&](DisplayObject& o) {
+            if (auto* c = o.asContainer()) c->setMouseChildren(!c->mouseChildren());
+        },
+        [&](DisplayObject& o) {
+            if (auto* c = dynamic_cast<MovieClip*>(&o)) c->gotoAndStop(c->currentFrame() == 1 ? 2 : 1);
+        },
+        [&](DisplayObject& o) {  // to another parent, never into itself or below itself
+            std::vector<DisplayObjectContainer*> homes = containers();
+            DisplayObjectContainer* home = homes[pick(homes.size())];
+            for (DisplayObject* a = home; a; a = a->parent())
+                if (a == &o) return;
+            const int places = home->numChildren() + (o.parent() == home ? 0 : 1);
+            home->addChildAt(o.shared(), int(pick(std::size_t(places))));
+        },
+        [&](DisplayObject& o) {
+            if (auto* p = o.parent()) p->setChildIndex(o, int(pick(std::size_t(p->numChildren()))));
+        },
+        [&](DisplayObject& o) {
+            if (auto* p = o.parent()) p->removeChild(o);
+        },
+        [&](DisplayObject&) {
+            std::vector<DisplayObjectContainer*> homes = containers();
+            all.push_back(make());
+            homes[pick(homes.size())]->addChild(all.back());
+        },
+    };
+
+    int checked = 0;
+    for (int step = 0; step < 4000; ++step) {
+        // The plain placement (the fifth) is as likely as all the other changes together.
+        const std::size_t change = pick(2) ? 4 : pick(std::size(changes));
+        changes[change](*all[pick(all.size())]);
+        for (int probe = 0; probe < 6; ++probe) {
+            // Half the probes at random, half in or near what something covers now.
+            Point p{uniform(-50, 850), uniform(-50, 530)};
+            if (probe % 2) {
+                const Rect b = all[pick(all.size())]->getBounds(nullptr);
+                p = {b.x + uniform(-0.1, 1.1) * b.width, b.y + uniform(-0.1, 1.1) * b.height};
+            }
+            std::shared_ptr<DisplayObject> found = world.runtime.pointer().targetAt(p);
+            DisplayObject::Hit expected = walkEverything(world.stage(), p, world.stage().localMatrix());
+            DisplayObject* want = expected.target ? expected.target : &world.stage();
+            ASSERT_EQ(found.get(), want) << "step " << step << " at " << p.x << "," << p.y;
+            checked += want != &world.stage();
+        }
+    }
+    EXPECT_GT(checked, 2000) << "many probes should find something, or the run tests little";
+}
