@@ -37,6 +37,7 @@ const char* usage() {
            "  --events           headless: print each of the app's own events as it is sent\n"
            "  --second-module FILE  headless: read the shell's second module from FILE\n"
            "  --load-steps N     headless: modules arrive in N chunks, one each frame (for tests)\n"
+           "  --hashes N         headless: every N frames a hash of the drawn frame and of the sound\n"
            "  --fail-open        headless: every address fails to open (for tests)\n"
            "  --fail-interstitial N  headless: the Nth interstitial request fails (for tests)\n"
            "  --grown-up-check on|off  the check before links, overriding the build's setting\n"
@@ -98,6 +99,16 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
                 return std::nullopt;
             }
             o.loadSteps = *n;
+        }
+        else if (a == "--hashes") {
+            auto v = value("a number");
+            if (!v) return std::nullopt;
+            std::optional<int> n = wholeNumber(*v, 1, 1000000);
+            if (!n) {
+                error = "--hashes needs a frame count from 1 to 1000000, not " + *v;
+                return std::nullopt;
+            }
+            o.hashes = *n;
         }
         else if (a == "--script") {
             if (!(o.script = value("a file"))) return std::nullopt;

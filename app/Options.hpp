@@ -16,6 +16,7 @@ struct Options {
     bool events = false;  // headless: print the app's own events
     std::optional<std::string> secondModule;  // headless: the file the shell's second module is read from
     int loadSteps = 1;                        // headless: modules arrive in this many frame ticks
+    int hashes = 0;  // headless: a hash line every this many frames (0: none)
     std::optional<std::string> record;  // desktop: write the session's input as a script
     std::optional<std::string> trace;   // desktop: write the debug trace to a file
     bool help = false, version = false;

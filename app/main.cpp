@@ -71,7 +71,7 @@ int runHeadless(const app::Options& o, const std::string& packages) {
     rt::Runtime rt(platform, {"", o.seed, &source});
     runtime = &rt;
     if (!backend::startApp(rt, {registerAll, kShellPackage}, std::cerr)) return 1;
-    headless::Player player(rt, platform, {o.scale, o.timestamps, platform.grownUpCheck(), o.events});
+    headless::Player player(rt, platform, {o.scale, o.timestamps, platform.grownUpCheck(), o.events, o.hashes});
     int status = 0;
     if (o.script) {
         std::error_code ec;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <deque>
 #include <sstream>
@@ -68,6 +69,39 @@ std::string childSegment(const DisplayObjectContainer& parent, const DisplayObje
     return "@" + std::to_string(parent.getChildIndex(child));
 }
 
+// FNV-1a, 64 bits: the same on every platform and build.
+constexpr std::uint64_t kHashStart = 0xcbf29ce484222325ull;
+void hashBytes(std::uint64_t& h, const void* data, std::size_t n) {
+    for (const auto* p = static_cast<const unsigned char*>(data); n--; ++p) h = (h ^ *p) * 0x100000001b3ull;
+}
+void hashValue(std::uint64_t& h, std::int64_t v) {
+    unsigned char bytes[8];
+    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(std::uint64_t(v) >> (8 * i));
+    hashBytes(h, bytes, 8);
+}
+
+// What a frame draws: each picture by name, its placement to 1/4096 of a unit of scale and
+// 1/256 of a pixel, its alpha to 1/1024; finer than anything the eye or the renderer tells
+// apart, coarse enough that the last bit of a sine from another maths library does not count.
+std::uint64_t drawHash(const rt::DrawList& list) {
+    std::uint64_t h = kHashStart;
+    for (const rt::DrawItem& item : list) {
+        const std::string& name = item.image ? item.image->name : std::string();
+        hashBytes(h, name.data(), name.size() + 1);
+        const rt::Matrix& m = item.transform;
+        for (double v : {m.a, m.b, m.c, m.d}) hashValue(h, std::llround(v * 4096));
+        for (double v : {m.tx, m.ty}) hashValue(h, std::llround(v * 256));
+        hashValue(h, std::llround(item.alpha * 1024));
+    }
+    return h;
+}
+
+std::string hex(std::uint64_t v) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(v));
+    return text;
+}
+
 rt::Point centre(const DisplayObject& o) {
     rt::Rect b = o.getBounds(nullptr);
     return {b.x + b.width / 2, b.y + b.height / 2};
@@ -94,7 +128,10 @@ rt::Time parseDuration(const std::string& text) {
 }
 
 Player::Player(rt::Runtime& runtime, rt::LinePlatform& platform, PlayerOptions options)
-    : runtime_(runtime), platform_(platform), options_(options) {
+    : runtime_(runtime), platform_(platform), options_(options), soundHash_(kHashStart) {
+    // With hashes on, the player takes the mixed sound itself, frame by frame, as a sound
+    // device would.
+    if (options_.hashEvery > 0) runtime_.mixer().setPullMode(true);
     if (options_.events) rt::EventDispatcher::setObserver([this](const rt::Event& e) { observe(e); });
 }
 
@@ -239,14 +276,54 @@ void Player::observe(const rt::Event& e) {
     platform_.emitLine("event " + e.type() + " " + (target ? pathTo(*target) : "-"));
 }
 
+// --- time ---
+
+void Player::advanceTo(rt::Time t) {
+    // In the background the app's time stands still, and no frame comes.
+    if (options_.hashEvery <= 0 || runtime_.inBackground()) return runtime_.advanceTo(t);
+    while (!runtime_.quitRequested() && !runtime_.inBackground() && runtime_.clock().nextFrame() <= t) {
+        runtime_.advanceTo(runtime_.clock().nextFrame());
+        afterFrame();
+    }
+    runtime_.advanceTo(t);
+    mixSound();
+}
+
+void Player::advanceFrames(int n) {
+    if (options_.hashEvery <= 0) return runtime_.advanceFrames(n);
+    for (int i = 0; i < n && !runtime_.quitRequested() && !runtime_.inBackground(); ++i)
+        advanceTo(runtime_.clock().nextFrame());
+}
+
+void Player::afterFrame() {
+    mixSound();
+    std::int64_t frame = runtime_.clock().frameCount();
+    if (frame % options_.hashEvery != 0) return;
+    platform_.emitLine("hash " + std::to_string(frame) + " draw=" + hex(drawHash(runtime_.drawList())) +
+                       " sound=" + hex(soundHash_));
+    soundHash_ = kHashStart;
+}
+
+void Player::mixSound() {
+    rt::Mixer& mixer = runtime_.mixer();
+    std::int64_t due = runtime_.clock().now() / rt::kSampleUnits - mixer.renderPosition();
+    if (due <= 0) return;
+    samples_.resize(std::size_t(due) * 2);
+    mixer.render(samples_.data(), std::size_t(due));
+    for (std::int16_t v : samples_) {
+        unsigned char bytes[2] = {static_cast<unsigned char>(std::uint16_t(v) & 0xff), static_cast<unsigned char>(std::uint16_t(v) >> 8)};
+        hashBytes(soundHash_, bytes, 2);
+    }
+}
+
 // --- the commands ---
 
-void Player::wait(Args a) { runtime_.advanceTo(runtime_.clock().now() + parseDuration(a[0])); }
+void Player::wait(Args a) { advanceTo(runtime_.clock().now() + parseDuration(a[0])); }
 
 void Player::frames(Args a) {
     double n = number(a[0], "frame count");
     if (n < 0 || n != std::floor(n) || n > 10'000'000) throw ScriptError("bad frame count: " + a[0]);
-    runtime_.advanceFrames(int(n));
+    advanceFrames(int(n));
 }
 
 void Player::move(Args a) {
@@ -285,7 +362,7 @@ void Player::drag(Args a) {
     for (int i = 1; i <= 10 && !runtime_.quitRequested(); ++i) {
         double t = i / 10.0;
         pointerMove(from.x + (dest.x - from.x) * t, from.y + (dest.y - from.y) * t);
-        runtime_.advanceFrames(1);
+        advanceFrames(1);
     }
     pointerUp();
 }
@@ -330,7 +407,7 @@ void Player::check(Args a) {
     // As a grown-up would: onto the button, pressed (held long enough to pass), let go.
     pointerMove(r.x + r.width / 2, r.y + r.height / 2);
     pointerDown();
-    if (how == "pass") runtime_.advanceTo(runtime_.clock().now() + rt::fromMs(GrownUpCheck::kHoldMs));
+    if (how == "pass") advanceTo(runtime_.clock().now() + rt::fromMs(GrownUpCheck::kHoldMs));
     pointerUp();
 }
 

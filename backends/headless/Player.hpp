@@ -3,12 +3,14 @@
 // checks, one command a line, printing every platform call as a line. It is also the replay
 // tool for sessions recorded by the desktop app.
 
+#include <cstdint>
 #include <istream>
 #include <memory>
 #include <ostream>
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "runtime/Runtime.hpp"
 #include "runtime/platform/LinePlatform.hpp"
@@ -26,6 +28,9 @@ struct PlayerOptions {
     // go to it instead of the game.
     backend::GrownUpCheck* check = nullptr;
     bool events = false;      // an "event <type> <target>" line for each of the app's own events
+    // Every N frames a "hash" line: a hash of what the frame draws and one of the sound mixed
+    // since the line before, so that two builds can be shown to play a script alike.
+    int hashEvery = 0;
 };
 
 class Player {
@@ -98,10 +103,18 @@ private:
     void treeLines(const std::string& path, rt::DisplayObject& o);
     void observe(const rt::Event& event);
 
+    // Time passes through these, so that with hashes on each frame is seen and heard.
+    void advanceTo(rt::Time t);
+    void advanceFrames(int n);
+    void afterFrame();
+    void mixSound();
+
     rt::Runtime& runtime_;
     rt::LinePlatform& platform_;
     PlayerOptions options_;
     rt::Point pointer_;  // where the last move put the pointer, for the check
+    std::uint64_t soundHash_;
+    std::vector<std::int16_t> samples_;
 };
 
 // Parses a duration ("250ms", "5s", "2m"); throws Player::ScriptError.
