@@ -1,6 +1,5 @@
 #include "backends/headless/Player.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <optional>
