@@ -59,13 +59,23 @@ std::shared_ptr<SoundChannel> Sound::play() {
 }
 
 namespace {
+// A soft saturation shaped like tanh, x(27 + x^2) / (27 + 9x^2), which rises steadily to 1 at
+// x = 3 and flattens there. Made of + - * / alone, so that every build and platform mixes the
+// same samples, to the bit (the maths libraries' tanh differ in the last bit).
+double saturate(double x) {
+    if (x >= 3) return 1;
+    double x2 = x * x;
+    return std::min(x * (27 + x2) / (27 + 9 * x2), 1.0);
+}
+
 float limitSample(float v) {
-    // Below the knee nothing changes; above it the excess is bent onto a curve that nears
-    // full scale and never reaches it, so a ding over the music rounds off instead of clipping.
+    // Below the knee nothing changes; above it the excess is bent onto a curve that comes to
+    // full scale without a corner and never goes past it, so a ding over the music rounds off
+    // instead of clipping.
     constexpr float kFull = 32767.0f, kKnee = Mixer::kLimiterKnee * kFull, kRoom = kFull - kKnee;
     float a = std::fabs(v);
     if (a <= kKnee) return v;
-    float bent = kKnee + kRoom * std::tanh((a - kKnee) / kRoom);
+    float bent = float(kKnee + kRoom * saturate((double(a) - kKnee) / kRoom));
     return std::copysign(std::min(bent, kFull), v);
 }
 }  // namespace
