@@ -46,7 +46,20 @@ void FolderPackageSource::fetch(const std::string& name, PackageReply reply) {
     if (path.empty()) return reply.failed("refused module name outside the package folder: " + name);
     std::ifstream in(path, std::ios::binary);
     if (!in) return reply.failed("cannot open " + name);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // In one read where the file tells its size (a byte at a time is several ms for a game's
+    // package); a stream without a size, such as a pipe, is read to its end.
+    std::vector<std::uint8_t> bytes;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0 && in) {
+        bytes.resize(std::size_t(size));
+        in.read(reinterpret_cast<char*>(bytes.data()), size);
+        if (in.gcount() != size) return reply.failed("cannot read " + name);
+    } else {
+        in.clear();
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     if (in.bad()) return reply.failed("cannot read " + name);
     reply.done(std::move(bytes));
 }
