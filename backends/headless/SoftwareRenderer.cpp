@@ -49,12 +49,15 @@ typedef std::uint64_t U64x2 __attribute__((vector_size(16)));
 typedef std::uint16_t Px4 __attribute__((vector_size(32)));
 typedef std::uint8_t U8x16u __attribute__((vector_size(16), aligned(1), may_alias));
 
-// The hottest loops get an AVX2 copy chosen at load time where the CPU has it; the baseline
-// copy (SSE2 on x86-64, plain or wasm code elsewhere) runs everywhere else.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__) && __has_attribute(target_clones)
-#define TD_WIDER_WHERE_AVAILABLE __attribute__((target_clones("avx2", "default")))
+// The hottest loops are written once (always inlined) and compiled twice: for the baseline
+// (SSE2 on x86-64, plain or wasm code elsewhere) and, on x86-64, for AVX2, which is taken
+// where the CPU has it unless the caller asks for the baseline.
+#define TD_INLINE_KERNEL inline __attribute__((always_inline))
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
+#define TD_HAVE_AVX2_COPY 1
+#define TD_AVX2 __attribute__((target("avx2")))
 #else
-#define TD_WIDER_WHERE_AVAILABLE
+#define TD_HAVE_AVX2_COPY 0
 #endif
 
 inline std::uint32_t load(const std::uint8_t* p) {
@@ -231,45 +234,81 @@ void innerSpan(std::uint8_t* dst, const Source& src, const RowWalk& w, int k0, i
     }
 }
 
-// Pixels whose four taps are inside, on a row where the picture is only shifted (one texel a
-// pixel, no turn): every pixel has the same filter weights, so four are filtered and blended at
-// once from contiguous texels. The arithmetic is innerSpan's, lane for lane.
-TD_WIDER_WHERE_AVAILABLE
-void shiftedSpan(std::uint8_t* dst, const std::uint8_t* top, std::size_t stride, int n, std::uint32_t fx,
-                 std::uint32_t fy, std::uint16_t alpha256) {
-    const std::uint8_t* bottom = top + stride;
-    // Written in place rather than as helpers: a helper returning a 32-byte vector would have
-    // two calling conventions, one per clone.
+// Widens 16 bytes (four pixels) at `p` to 16-bit lanes. A macro rather than a helper: a
+// helper returning a 32-byte vector would have two calling conventions, one per copy.
 #define TD_WIDEN4(p) __builtin_convertvector(*reinterpret_cast<const U8x16u*>(p), Px4)
+
+// Filters four pixels from their 2x2 taps (top-left, top-right, bottom-left, bottom-right
+// texels, four pixels each) with the weights in fx and fy (lane by lane), fades them, and blends them "over" the
+// four frame pixels at `d`. The arithmetic is that of filter(), fade() and blend(), lane for
+// lane: a transparent pixel leaves what is under it exactly as it was.
+TD_INLINE_KERNEL void filterBlendFour(std::uint8_t* d, const Px4& tl, const Px4& tr, const Px4& bl, const Px4& br,
+                                      const Px4& fx, const Px4& fy, std::uint16_t alpha256) {
     const Px4 zero{};
-    const Px4 wTop = zero + std::uint16_t(256 - fy), wBottom = zero + std::uint16_t(fy);
-    const Px4 wLeft = zero + std::uint16_t(256 - fx), wRight = zero + std::uint16_t(fx);
-    const Px4 half = zero + std::uint16_t(128), fadeBy = zero + alpha256, full = zero + std::uint16_t(255);
-    const bool faded = alpha256 != 256;
+    const Px4 half = zero + std::uint16_t(128), full = zero + std::uint16_t(255), one = zero + std::uint16_t(256);
+    const Px4 left = (tl * (one - fy) + bl * fy + half) >> 8;
+    const Px4 right = (tr * (one - fy) + br * fy + half) >> 8;
+    Px4 src = (left * (one - fx) + right * fx + half) >> 8;
+    if (alpha256 != 256) src = (src * (zero + alpha256) + half) >> 8;
+    const Px4 alpha = __builtin_shufflevector(src, src, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
+    const Px4 under = TD_WIDEN4(d);
+    const Px4 dark = under * (full - alpha) + half;
+    Px4 out = src + ((dark + (dark >> 8)) >> 8);  // div255
+    const Px4 clear = (Px4)(alpha == 0);
+    out = (under & clear) | (out & ~clear);
+    U8x16 bytes = __builtin_convertvector(out, U8x16);
+    std::memcpy(d, &bytes, 16);
+}
+
+// Pixels whose four taps are inside, on a row where the picture is only shifted (one texel a
+// pixel, no turn): every pixel has the same filter weights, and the taps are contiguous.
+TD_INLINE_KERNEL void shiftedSpanBody(std::uint8_t* dst, const std::uint8_t* top, std::size_t stride, int n,
+                                      std::uint32_t fx, std::uint32_t fy, std::uint16_t alpha256) {
+    const std::uint8_t* bottom = top + stride;
+    const Px4 zero{};
+    const Px4 wx = zero + std::uint16_t(fx), wy = zero + std::uint16_t(fy);
     int k = 0;
     for (; k + 4 <= n; k += 4) {
         const std::size_t at = std::size_t(k) * 4;
-        Px4 left = (TD_WIDEN4(top + at) * wTop + TD_WIDEN4(bottom + at) * wBottom + half) >> 8;
-        Px4 right = (TD_WIDEN4(top + at + 4) * wTop + TD_WIDEN4(bottom + at + 4) * wBottom + half) >> 8;
-        Px4 src = (left * wLeft + right * wRight + half) >> 8;
-        if (faded) src = (src * fadeBy + half) >> 8;
-        Px4 alpha = __builtin_shufflevector(src, src, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
-        std::uint8_t* d = dst + at;
-        Px4 under = TD_WIDEN4(d);
-        Px4 dark = under * (full - alpha) + half;
-        Px4 out = src + ((dark + (dark >> 8)) >> 8);  // div255, in place for the same reason
-        // A transparent pixel leaves what is under it exactly as it was.
-        const Px4 clear = (Px4)(alpha == 0);
-        out = (under & clear) | (out & ~clear);
-        U8x16 bytes = __builtin_convertvector(out, U8x16);
-        std::memcpy(d, &bytes, 16);
+        filterBlendFour(dst + at, TD_WIDEN4(top + at), TD_WIDEN4(top + at + 4), TD_WIDEN4(bottom + at),
+                        TD_WIDEN4(bottom + at + 4), wx, wy, alpha256);
     }
-#undef TD_WIDEN4
     for (; k < n; ++k) {
         const std::size_t at = std::size_t(k) * 4;
         Px v = filter(pairAt(top + at), pairAt(bottom + at), fx, fy);
-        blend(dst + at, faded ? fade<false>(v, alpha256) : v);
+        blend(dst + at, alpha256 != 256 ? fade<false>(v, alpha256) : v);
     }
+}
+
+#undef TD_WIDEN4
+
+void shiftedSpanBase(std::uint8_t* dst, const std::uint8_t* top, std::size_t stride, int n, std::uint32_t fx,
+                     std::uint32_t fy, std::uint16_t alpha256) {
+    shiftedSpanBody(dst, top, stride, n, fx, fy, alpha256);
+}
+#if TD_HAVE_AVX2_COPY
+TD_AVX2 void shiftedSpanAvx2(std::uint8_t* dst, const std::uint8_t* top, std::size_t stride, int n, std::uint32_t fx,
+                             std::uint32_t fy, std::uint16_t alpha256) {
+    shiftedSpanBody(dst, top, stride, n, fx, fy, alpha256);
+}
+#endif
+
+// The span kernels one frame uses.
+struct SpanKernels {
+    bool reference = false;
+    decltype(&shiftedSpanBase) shifted = shiftedSpanBase;
+};
+
+SpanKernels spanKernels(Kernels kernels) {
+    SpanKernels k;
+    k.reference = kernels == Kernels::Reference;
+#if TD_HAVE_AVX2_COPY
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (kernels == Kernels::Fast && avx2) {
+        k.shifted = shiftedSpanAvx2;
+    }
+#endif
+    return k;
 }
 
 // A row that lands exactly on texels, one to one: no filtering at all, and runs of opaque
@@ -295,8 +334,8 @@ void copySpan(std::uint8_t* dst, const std::uint8_t* src, int n, std::uint16_t a
 
 template <bool FullAlpha>
 void drawRow(std::uint8_t* dst, const Source& src, const RowWalk& w, int n,
-             std::uint16_t alpha256, Kernels kernels) {
-    if (kernels == Kernels::Reference) {
+             std::uint16_t alpha256, const SpanKernels& kernels) {
+    if (kernels.reference) {
         edgeSpan<FullAlpha>(dst, src, w, 0, n, alpha256);
         return;
     }
@@ -347,10 +386,10 @@ void drawRow(std::uint8_t* dst, const Source& src, const RowWalk& w, int n,
     edgeSpan<FullAlpha>(dst, src, w, 0, k0, alpha256);
     if (shifted) {
         const std::int64_t s0 = w.sAt(k0), t0 = w.t;
-        shiftedSpan(dst + std::size_t(k0) * 4,
-                    src.px + std::size_t(t0 >> kFrac) * src.stride + std::size_t(s0 >> kFrac) * 4, src.stride,
-                    k1 - k0, std::uint32_t(s0 >> (kFrac - 8)) & 255, std::uint32_t(t0 >> (kFrac - 8)) & 255,
-                    alpha256);
+        kernels.shifted(dst + std::size_t(k0) * 4,
+                        src.px + std::size_t(t0 >> kFrac) * src.stride + std::size_t(s0 >> kFrac) * 4, src.stride,
+                        k1 - k0, std::uint32_t(s0 >> (kFrac - 8)) & 255, std::uint32_t(t0 >> (kFrac - 8)) & 255,
+                        alpha256);
     } else {
         innerSpan<FullAlpha>(dst, src, w, k0, k1, alpha256);
     }
@@ -365,7 +404,7 @@ bool finite(const Matrix& m) {
 // Draws a raster whose texel space maps to frame pixels by `toFrame`.
 template <bool FullAlpha>
 void drawRaster(const Source& src, const Matrix& toFrame, const Matrix& toSource,
-                std::uint16_t alpha256, Raster& out, Kernels kernels) {
+                std::uint16_t alpha256, Raster& out, const SpanKernels& kernels) {
     // Bilinear taps outside the raster are transparent, so coverage fades out over half a
     // texel beyond each edge.
     Rect box = toFrame.mapRect({-0.5, -0.5, src.width + 1.0, src.height + 1.0});
@@ -429,6 +468,7 @@ void renderFrame(const DrawList& list, double scale, Raster& out, std::uint32_t 
     // The stage is stretched over the whole frame, even where rounding made it uneven.
     const Matrix toPixels{double(width) / kStageWidth, 0, 0, double(height) / kStageHeight, 0, 0};
     const int density = scale > 1 ? 2 : 1;
+    const SpanKernels spans = spanKernels(kernels);
 
     for (const DrawItem& item : list) {
         if (!item.image || !(item.alpha > 0)) continue;
@@ -463,9 +503,9 @@ void renderFrame(const DrawList& list, double scale, Raster& out, std::uint32_t 
         const Source src{raster.rgba.data(), raster.width, raster.height,
                          std::size_t(raster.width) * 4};
         if (alpha256 == 256)
-            drawRaster<true>(src, toFrame, toSource, alpha256, out, kernels);
+            drawRaster<true>(src, toFrame, toSource, alpha256, out, spans);
         else
-            drawRaster<false>(src, toFrame, toSource, alpha256, out, kernels);
+            drawRaster<false>(src, toFrame, toSource, alpha256, out, spans);
     }
 }
 

@@ -19,9 +19,10 @@ namespace headless {
 // 1 to 16384 pixels a side; a picture that cannot be decoded throws the library's error.
 //
 // `Kernels::Reference` draws every pixel through the one checked, pixel-at-a-time sampler; the
-// default takes the fast paths (plain copies, shifted spans four pixels at a time, AVX2 where
-// the CPU has it), which give the same bytes exactly.
-enum class Kernels { Fast, Reference };
+// default takes the fast paths (plain copies, spans four pixels at a time, AVX2 where the CPU
+// has it), which give the same bytes exactly. `Kernels::Baseline` takes the same fast paths in
+// their baseline instruction set (SSE2 on x86-64) whatever the CPU, so that tests check both.
+enum class Kernels { Fast, Baseline, Reference };
 void renderFrame(const rt::DrawList& list, double scale, rt::Raster& out, std::uint32_t backgroundRGBA,
                  Kernels kernels = Kernels::Fast);
 

@@ -1,5 +1,5 @@
-// The renderer's fast paths (plain copies, shifted spans several pixels at a time, the wider
-// instruction sets) against its reference sampler: the same bytes, on random cases.
+// The renderer's fast paths (plain copies, spans several pixels at a time, in the widest and
+// in the baseline instruction set) against its reference sampler: the same bytes, on random cases.
 
 #include <gtest/gtest.h>
 
@@ -60,9 +60,12 @@ TEST(FastKernels, MatchTheReferenceSamplerExactly) {
             list.push_back({&pictures[gen() % pictures.size()], Matrix::compose(x, y, scale, scale, rotation), alpha});
         }
         for (double frameScale : {1.0, 2.0, 1.5}) {
-            renderFrame(list, frameScale, fast, 0x336699FF);
             renderFrame(list, frameScale, reference, 0x336699FF, Kernels::Reference);
-            ASSERT_EQ(fast.rgba, reference.rgba) << "round " << round << " at scale " << frameScale;
+            for (Kernels kernels : {Kernels::Fast, Kernels::Baseline}) {
+                renderFrame(list, frameScale, fast, 0x336699FF, kernels);
+                ASSERT_EQ(fast.rgba, reference.rgba) << "round " << round << " at scale " << frameScale
+                                                     << (kernels == Kernels::Fast ? " (widest kernels)" : " (baseline kernels)");
+            }
         }
     }
 }
