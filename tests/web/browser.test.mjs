@@ -18,18 +18,21 @@ after(h.tearDown);
 const COVER_STEPS = (at) => [["wait", 2000], ["move", ...at["PreloaderView.playBut"]], ["down"], ["up"], ["wait", 1000]];
 const TO_PRELOADER = "wait 2s\n";
 
-test("the cover at device pixel ratios 1, 2 and 3 plays the player's lines and draws the renderer's picture", async () => {
+test("the cover at device pixel ratios 1, 2 and 3, and with each fallback renderer, plays the player's lines and draws the renderer's picture", async () => {
   const at = locate(TO_PRELOADER, ["PreloaderView.playBut"]);
-  for (const dpr of [1, 2, 3]) {
-    const game = await openGame({ dpr });
+  // WebGL 2 at each density; the fallbacks (WebGL 1, a 2D canvas) at 1x and 2x.
+  const cases = [[1, "webgl2"], [2, "webgl2"], [3, "webgl2"], [1, "webgl"], [2, "canvas"]];
+  for (const [dpr, renderer] of cases) {
+    const game = await openGame({ dpr, query: `clock=test&renderer=${renderer}` });
     await started(game);
+    assert.equal(await game.page.evaluate(() => turkeyDinner.renderer.kind), renderer);
     const script = await play(game, COVER_STEPS(at), { dpr });
     const expected = headless(script + `screenshot ${OUT}/cover_headless_${dpr}x.png\n`, dpr);
     assert.deepEqual(game.lines, expected);
     const shot = await game.page.screenshot({ clip: { x: 0, y: 50, width: 800, height: 480 } });
-    fs.writeFileSync(`${OUT}/cover_page_${dpr}x.png`, shot);
+    fs.writeFileSync(`${OUT}/cover_page_${renderer}_${dpr}x.png`, shot);
     const diff = await compare(shot, fs.readFileSync(`${OUT}/cover_headless_${dpr}x.png`));
-    assert.ok(diff.off < 0.01 && diff.mean < 2, `at ${dpr}x the page differs from the headless picture: ` +
+    assert.ok(diff.off < 0.001 && diff.mean < 0.5, `${renderer} at ${dpr}x differs from the headless picture: ` +
               JSON.stringify(diff));
     assert.deepEqual(game.errors, []);
     await game.ctx.close();
@@ -69,13 +72,13 @@ test("on a phone the preloader and the cover answer touch, and sound starts with
   await started(game);
   assert.equal(await game.page.evaluate(() => turkeyDinner.audio.running), false, "no sound before a tap");
   const script = await play(game, [["wait", 2000], ["tap", ...at["PreloaderView.playBut"]], ["wait", 1000]],
-                            { dpr: 2, touch: true });
+                            { dpr: 2 });
   assert.deepEqual(game.lines, headless(script));
   assert.ok(game.lines.some((l) => l.startsWith("sound SoundtrackSound")), "the cover came with its music");
   await game.page.waitForFunction(() => turkeyDinner.audio.running);
   // The mixer's samples reach the output as the clock moves.
   const handed = await game.page.evaluate(() => turkeyDinner.audio.handed || 0);
-  await play(game, [["wait", 500]], { dpr: 2, touch: true });
+  await play(game, [["wait", 500]], { dpr: 2 });
   assert.ok(await game.page.evaluate((n) => turkeyDinner.audio.handed > n, handed),
             "the mixer's sound was handed to the output");
   fs.writeFileSync(`${OUT}/phone_cover_2x.png`, await game.page.screenshot());
@@ -248,7 +251,7 @@ test("sound comes back on the next press after the system stopped it or froze it
   const at = shopPlaces();
   const game = await openGame({ viewport: PHONE, dpr: 3, touch: true });
   await started(game);
-  await play(game, [["wait", 2000], ["tap", ...at["PreloaderView.playBut"]], ["wait", 500]], { dpr: 3, touch: true });
+  await play(game, [["wait", 2000], ["tap", ...at["PreloaderView.playBut"]], ["wait", 500]], { dpr: 3 });
   const page = game.page;
   await page.waitForFunction(() => turkeyDinner.audio.running);
   // A press away from the game (on the banner strip) is enough: every press resumes sound.
@@ -268,7 +271,7 @@ test("sound comes back on the next press after the system stopped it or froze it
   await page.waitForFunction(() => turkeyDinner.audio.ctx !== window.oldAudio && turkeyDinner.audio.running);
   // The mixer went on: the soundtrack keeps flowing into the new context.
   const handed = await page.evaluate(() => turkeyDinner.audio.handed || 0);
-  await play(game, [["wait", 300]], { dpr: 3, touch: true });
+  await play(game, [["wait", 300]], { dpr: 3 });
   assert.ok(await page.evaluate((n) => turkeyDinner.audio.handed > n, handed));
   assert.equal(game.lines.filter((l) => l.startsWith("sound SoundtrackSound")).length, 1, "the music was not restarted");
   assert.deepEqual(game.errors, []);
@@ -290,9 +293,36 @@ test("a phone held upright shows the turn-the-phone picture and keeps the game a
   game.pageShift = 5000;
   await started(game);
   const script = await play(game, [["wait", 2000], ["tap", ...at["PreloaderView.playBut"]], ["wait", 1000]],
-                            { dpr: 3, touch: true });
+                            { dpr: 3 });
   assert.deepEqual(game.lines, headless(script));
   fs.writeFileSync(`${OUT}/phone_cover_3x.png`, await game.page.screenshot());
+  assert.deepEqual(game.errors, []);
+  await game.ctx.close();
+});
+
+test("a notch or rounded corners never cover the game: it is laid out inside the safe area", async () => {
+  const at = shopPlaces();
+  const insets = { top: 0, left: 48, right: 48, bottom: 20 };
+  const game = await openGame({ viewport: PHONE, dpr: 3, touch: true });
+  const cdp = await game.page.context().newCDPSession(game.page);
+  await cdp.send("Emulation.setSafeAreaInsetsOverride", { insets });
+  await game.page.waitForFunction((left) => turkeyDinner.canvas.getBoundingClientRect().left === left, insets.left);
+  await started(game);
+  const box = await game.page.evaluate(() => {
+    const r = turkeyDinner.canvas.getBoundingClientRect(), s = turkeyDinner.stage(), k = devicePixelRatio;
+    return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, stageLeft: r.left + s.x / k,
+             stageRight: r.left + (s.x + s.w) / k, stageBottom: r.top + (s.y + s.h) / k };
+  });
+  assert.equal(box.left, insets.left);
+  assert.equal(box.right, PHONE.width - insets.right);
+  assert.equal(box.bottom, PHONE.height - insets.bottom);
+  assert.ok(box.stageLeft >= insets.left && box.stageRight <= PHONE.width - insets.right &&
+            box.stageBottom <= PHONE.height - insets.bottom, JSON.stringify(box));
+  // Touches still land where they are meant to.
+  const script = await play(game, [["wait", 2000], ["tap", ...at["PreloaderView.playBut"]], ["wait", 1000]],
+                            { dpr: 3, offset: [box.left, box.top] });
+  assert.deepEqual(game.lines, headless(script));
+  fs.writeFileSync(`${OUT}/phone_safe_area_3x.png`, await game.page.screenshot());
   assert.deepEqual(game.errors, []);
   await game.ctx.close();
 });

@@ -91,10 +91,10 @@ export async function started(game) {
 // stage point), ["drag", [x, y], [x, y]] (as the player's drag: 10 moves, a frame each),
 // ["cancel", [x, y], [x, y]] (a touch pressed, moved, then taken by the system), ["hide"],
 // ["show"], and ["unseen", ms] (page time that passes while hidden).
-export async function play(game, steps, { dpr = 1, touch = false } = {}) {
+export async function play(game, steps, { dpr = 1, offset = [0, 0] } = {}) {
   const { page } = game;
   const lay = await page.evaluate(() => turkeyDinner.stage());
-  const css = (x, y) => [(lay.x + x * lay.w / 800) / dpr, (lay.y + y * lay.h / 480) / dpr];
+  const css = (x, y) => [offset[0] + (lay.x + x * lay.w / 800) / dpr, offset[1] + (lay.y + y * lay.h / 480) / dpr];
   const advance = (ms) => page.evaluate((t) => turkeyDinner.advance(t), (game.t += ms) + (game.pageShift || 0));
   let script = "";
   for (const [kind, ...a] of steps) {
