@@ -13,10 +13,11 @@ const gz = (f) => zlib.gzipSync(fs.readFileSync(path.join(h.SITE, f)), { level: 
 
 await h.setUp();
 try {
-  const scripts = ["td.js", "page.js", "renderer.js", "audio.js", "index.html"];
-  const wasm = gz("td.wasm"), js = scripts.reduce((s, f) => s + gz(f), 0);
-  console.log(`gzipped: td.wasm ${(wasm / 1024).toFixed(1)} KB, td.js ${(gz("td.js") / 1024).toFixed(1)} KB, ` +
-              `all page scripts and index.html ${(js / 1024).toFixed(1)} KB, total ${((wasm + js) / 1024).toFixed(1)} KB`);
+  const page = ["page.js", "renderer.js", "audio.js", "index.html"];
+  const wasm = gz("td.wasm"), js = gz("td.js"), own = page.reduce((s, f) => s + gz(f), 0);
+  const kb = (n) => (n / 1024).toFixed(1);
+  console.log(`gzipped: td.wasm ${kb(wasm)} KB + td.js ${kb(js)} KB = ${kb(wasm + js)} KB; the page's own scripts ` +
+              `and index.html ${kb(own)} KB more (${kb(wasm + js + own)} KB in all)`);
 
   // Cold cache: a fresh context each time; the page notes when it drew its first frame.
   const firsts = [];
@@ -31,6 +32,7 @@ try {
 
   // Bytes before the cover answers on a 2x screen: everything fetched until the preloader's
   // play button works (the cover comes on its release).
+  await new Promise((ok) => setTimeout(ok, 2000));  // downloads of the closed pages end
   h.server.state.sent.clear();
   {
     // Without the service worker, which fetches its own copy of everything on the side.
@@ -42,6 +44,30 @@ try {
     console.log(`bytes before the cover answers at 2x: ${(total / 1e6).toFixed(2)} MB as served, ` +
                 `${(zipped / 1e6).toFixed(2)} MB gzipped (` +
                 sent.map(([f, n]) => `${f} ${(n / 1e3).toFixed(0)} KB`).join(", ") + ")");
+    await game.ctx.close();
+  }
+
+  // Memory on a phone (3x) once the shop is up: the wasm heap (decoded pictures and sounds,
+  // the runtime), the JS heap, and the texture pages on the GPU.
+  {
+    const at = { ...h.locate("wait 2s\n", ["PreloaderView.playBut"]),
+                 ...h.locate("wait 2s\nclick PreloaderView.playBut\nwait 1s\n", ["CoverView.playButton"]) };
+    const game = await h.openGame({ viewport: h.PHONE, dpr: 3, touch: true });
+    await h.started(game);
+    let peak = { wasm: 0, js: 0, gpu: 0 };
+    const sample = async () => {
+      const m = await game.page.evaluate(() => ({ wasm: turkeyDinner.module.HEAPU8.length,
+        js: performance.memory ? performance.memory.usedJSHeapSize : 0, gpu: turkeyDinner.renderer.textureBytes() }));
+      peak = { wasm: Math.max(peak.wasm, m.wasm), js: Math.max(peak.js, m.js), gpu: Math.max(peak.gpu, m.gpu) };
+    };
+    for (const step of [[["wait", 2000]], [["tap", ...at["PreloaderView.playBut"]], ["wait", 1000]],
+                        [["tap", ...at["CoverView.playButton"]], ["wait", 2000]]]) {
+      await h.play(game, step, { dpr: 3 });
+      await sample();
+    }
+    const mb = (n) => (n / 1048576).toFixed(1);
+    console.log(`memory on a phone at 3x, cover and shop: wasm heap ${mb(peak.wasm)} MB, JS heap ${mb(peak.js)} MB, ` +
+                `texture pages ${mb(peak.gpu)} MB`);
     await game.ctx.close();
   }
 
@@ -85,7 +111,6 @@ try {
     console.log(`kitchen mid-play at ${dpr}x, script time per frame (ms, median of 10 runs of 100 frames, ` +
                 `${costs.quads} quads, item ${costs.cursor ? "NOT " : ""}carried): median ${median(costs.costs).toFixed(3)}, ` +
                 `min ${Math.min(...costs.costs).toFixed(3)}, max ${Math.max(...costs.costs).toFixed(3)}`);
-    fs.writeFileSync(path.join(h.OUT, `kitchen_carry_${dpr}x.png`), await game.page.screenshot());
     await game.ctx.close();
   }
 } finally {

@@ -82,6 +82,9 @@ class GlRenderer {
     gl.bufferData(gl.ELEMENT_ARRAY_BUFFER, idx, gl.STATIC_DRAW);
   }
 
+  // Bytes the texture pages hold on the GPU.
+  textureBytes() { return this.pages.reduce((n, p) => n + (p ? p.width * p.height * 4 : 0), 0); }
+
   makePage(page, width, height) {
     const gl = this.gl;
     const t = gl.createTexture();
