@@ -12,8 +12,9 @@
 //    written as the headless player's line, the trace to its own stream, addresses checked
 //    (isOpenableAddress) before the device's opener sees them, and LocalAds for the ads.
 //    With the grown-up check on (TD_GROWNUP_CHECK), grownUpCheck() is up after a link: give
-//    it the pointer and the Back key while it is up, draw it with drawGrownUpCheck, and
-//    the address opens inside the release that passes it.
+//    it to the Session, which routes the pointer and the Back key to it while it is up
+//    (and records them); draw it with drawGrownUpCheck at the runtime's clock, every frame
+//    while animating(); the address opens inside the release that passes it.
 // 3. Clock: the runtime's time moves only through Runtime::advanceTo(). Real time in a window
 //    or a page, standing still while nobody can see the app; virtual in the headless player.
 //    Frames tick rt::kFrameRate times a second; after a stall, skip ahead instead of racing.
@@ -34,7 +35,7 @@
 //     AppPlatform platform(lines, trace, diagnostics, opener);
 //     rt::Runtime runtime(platform, {"", seed, &packages});
 //     startApp(runtime, app, std::cerr);
-//     Session session(runtime, record);
+//     Session session(runtime, record, platform.grownUpCheck());
 //     each turn: device events -> session input; LocalAds::update(now);
 //                while (runtime.clock().nextFrame() <= now) session.tick();
 //                mixer -> audio; if the draw list or the ads changed, draw.

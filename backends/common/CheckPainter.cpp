@@ -1,6 +1,7 @@
 #include "backends/common/CheckPainter.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "backends/common/Shapes.hpp"
@@ -16,6 +17,8 @@ constexpr Colour kTomato{232, 82, 63, 255};
 constexpr Colour kLeaf{107, 170, 58, 255};
 constexpr Colour kSky{124, 198, 238, 255};
 constexpr Colour kWhite{255, 255, 255, 255};
+constexpr Colour kGrey{214, 206, 190, 255};  // keys that take nothing yet
+constexpr Colour kDim{150, 132, 112, 255};
 
 // One stage rectangle in output pixels.
 struct Box {
@@ -74,16 +77,28 @@ void drawGrownUpCheck(Canvas& canvas, const Layout& layout, const GrownUpCheck& 
     p.cover();
     rt::Rect panel = GrownUpCheck::panelArea();
     double mid = panel.x + panel.width / 2, room = panel.width - 60;
-    p.text("Ask a grown-up", mid, 85, 50, room, kTomato);
-    p.text(check.question(), mid, 155, 60, room, kBrown);
-    p.text("Press and hold the right answer", mid, 206, 26, room, kBrown);
+    p.text("Ask a grown-up", mid, 62, 46, room, kTomato);
+    // The sum with the digits tapped so far in place of its question marks.
+    std::string answer = check.entered();
+    answer.resize(GrownUpCheck::kDigits, '?');
+    p.text(check.question() + " " + answer, mid, 118, 56, room, kBrown);
 
-    for (int i = 0; i < GrownUpCheck::kAnswers; ++i) {
-        rt::Rect r = GrownUpCheck::answerArea(i);
-        bool held = check.heldAnswer() == i;
-        p.button(r, held ? kButter : kWhite, held ? check.holdProgress(nowMs) : 0);
-        p.text(std::to_string(check.answer(i)), r.x + r.width / 2, r.y + r.height / 2, 50, r.width - 16, kBrown);
+    double rest = check.restLeftMs(nowMs);
+    std::string hint = rest > 0 ? "Wait " + std::to_string(int(std::ceil(rest / 1000))) + " s, then try again"
+                                : "Tap the answer, then hold OK";
+    p.text(hint, mid, 160, 26, room, rest > 0 ? kTomato : kBrown);
+
+    for (int digit = 0; digit <= 9; ++digit) {
+        rt::Rect r = GrownUpCheck::keyArea(digit);
+        bool pressed = check.pressedKey() == digit;
+        p.button(r, rest > 0 ? kGrey : pressed ? kButter : kWhite);
+        p.text(std::to_string(digit), r.x + r.width / 2, r.y + r.height / 2, 44, r.width - 16, rest > 0 ? kDim : kBrown);
     }
+
+    rt::Rect ok = GrownUpCheck::keyArea(GrownUpCheck::kOk);
+    bool ready = check.okTakesHold();
+    p.button(ok, ready ? kWhite : kGrey, check.holdProgress(nowMs));
+    p.text(ready ? "Hold OK" : "OK", ok.x + ok.width / 2, ok.y + ok.height / 2, 34, ok.width - 30, ready ? kBrown : kDim);
 
     rt::Rect back = GrownUpCheck::backArea();
     p.button(back, check.backPressed() ? Colour{86, 140, 46, 255} : kLeaf);

@@ -1,6 +1,7 @@
 #pragma once
-// Draws the grown-up check over the stage: a panel with "Ask a grown-up", the sum, the four
-// answers (the one held fills up as it is held) and the way back to the game.
+// Draws the grown-up check over the stage: a panel with "Ask a grown-up", the sum with the
+// digits tapped so far, the digit keys (greyed while they rest), OK (filling up as it is
+// held) and the way back to the game.
 
 #include "backends/common/Canvas.hpp"
 #include "backends/common/GrownUpCheck.hpp"

@@ -2,11 +2,24 @@
 
 #include <cmath>
 
+#include "backends/common/GrownUpCheck.hpp"
 #include "backends/common/ReplayScript.hpp"
+#include "runtime/events/Events.hpp"
 
 namespace backend {
 
-Session::Session(rt::Runtime& runtime, std::ostream* record) : runtime_(runtime), record_(record) {}
+Session::Session(rt::Runtime& runtime, std::ostream* record, GrownUpCheck* check)
+    : runtime_(runtime), record_(record), check_(check) {}
+
+bool Session::checkUp() const { return check_ && check_->up(); }
+
+void Session::followCheck(bool wasUp) {
+    bool up = checkUp();
+    if (up == wasUp) return;
+    if (up) runtime_.pointerLeave();  // the check covers the stage: for the game the pointer left
+    // Either way the next move is written and reaches whoever has the pointer now.
+    onStage_ = false;
+}
 
 void Session::write(const std::string& line) {
     if (!record_) return;
@@ -29,7 +42,10 @@ void Session::applyMove() {
     lastApplied_ = p;
     writeFrames();
     write(std::string(script::kMove) + " " + script::number(p.x) + " " + script::number(p.y));
-    runtime_.pointerMove(p.x, p.y);
+    if (checkUp())
+        check_->move(p);
+    else
+        runtime_.pointerMove(p.x, p.y);
 }
 
 void Session::tick() {
@@ -52,7 +68,12 @@ void Session::down() {
     applyMove();
     writeFrames();
     write(script::kDown);
-    runtime_.pointerDown();
+    bool wasUp = checkUp();
+    if (wasUp)
+        check_->press(lastApplied_, rt::toMs(runtime_.clock().now()));
+    else
+        runtime_.pointerDown();
+    followCheck(wasUp);
 }
 
 void Session::up() {
@@ -60,7 +81,12 @@ void Session::up() {
     applyMove();
     writeFrames();
     write(script::kUp);
-    runtime_.pointerUp();
+    bool wasUp = checkUp();
+    if (wasUp)
+        check_->release(lastApplied_, rt::toMs(runtime_.clock().now()));  // may pass or cancel it
+    else
+        runtime_.pointerUp();
+    followCheck(wasUp);
 }
 
 void Session::leave() {
@@ -70,17 +96,27 @@ void Session::leave() {
     onStage_ = false;
     writeFrames();
     write(script::kLeave);
-    runtime_.pointerLeave();
+    if (checkUp())
+        check_->leave();
+    else
+        runtime_.pointerLeave();
 }
 
 void Session::key(unsigned keyCode) {
     if (runtime_.quitRequested()) return;
     std::string name = script::keyName(keyCode);
     if (name.empty()) return;  // the script cannot carry it, so the game must not see it
+    bool wasUp = checkUp();
+    // Over the check only the device's Back key does anything: it is the check's way back.
+    if (wasUp && keyCode != rt::keys::BACK) return;
     applyMove();
     writeFrames();
     write(std::string(script::kKey) + " " + name);
-    runtime_.keyDown(keyCode);
+    if (wasUp)
+        check_->back();
+    else
+        runtime_.keyDown(keyCode);
+    followCheck(wasUp);
 }
 
 void Session::finish() {

@@ -2,6 +2,9 @@
 // Moves the runtime in whole frame ticks and feeds it input between them, writing what it
 // did as a script for the headless player: `frames N` between inputs, then `move X Y`,
 // `down`, `up`, `leave` or `key K`. Replaying that script gives the same output lines.
+// While the platform's grown-up check is up, input goes to it instead of the game, exactly
+// as the headless player routes the same lines, so that a session with the check on replays
+// to the same lines too.
 
 #include <cstdint>
 #include <optional>
@@ -12,10 +15,13 @@
 
 namespace backend {
 
+class GrownUpCheck;
+
 class Session {
 public:
-    // `record` may be null: nothing is written.
-    Session(rt::Runtime& runtime, std::ostream* record);
+    // `record` may be null: nothing is written. `check` is the platform's grown-up check, null
+    // when it is off.
+    Session(rt::Runtime& runtime, std::ostream* record, GrownUpCheck* check = nullptr);
 
     // Runs the next frame tick (and every timer and sound end before it).
     void tick();
@@ -35,11 +41,16 @@ public:
 
 private:
     void applyMove();
+    bool checkUp() const;
+    // After a press, release or key: a check that came up with the game's answer to it takes
+    // the pointer from the game; one that went leaves the pointer to be placed again.
+    void followCheck(bool wasUp);
     void writeFrames();
     void write(const std::string& line);
 
     rt::Runtime& runtime_;
     std::ostream* record_;
+    GrownUpCheck* check_;
     std::optional<rt::Point> pendingMove_;
     rt::Point lastApplied_;
     std::int64_t frames_ = 0, unwrittenFrames_ = 0;

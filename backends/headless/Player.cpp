@@ -396,18 +396,28 @@ void Player::screenshot(Args a) {
 void Player::check(Args a) {
     using backend::GrownUpCheck;
     if (!checkUp()) throw ScriptError("no grown-up check is up");
+    GrownUpCheck& check = *options_.check;
     const std::string& how = a[0];
-    int right = options_.check->rightIndex();
-    rt::Rect r;
-    if (how == "pass") r = GrownUpCheck::answerArea(right);
-    else if (how == "wrong") r = GrownUpCheck::answerArea((right + 1) % GrownUpCheck::kAnswers);
-    else if (how == "cancel") r = GrownUpCheck::backArea();
-    else throw ScriptError("bad check: " + how + " (pass, wrong or cancel)");
-    // As a grown-up would: onto the button, pressed (held long enough to pass), let go.
-    pointerMove(r.x + r.width / 2, r.y + r.height / 2);
-    pointerDown();
-    if (how == "pass") advanceTo(runtime_.clock().now() + rt::fromMs(GrownUpCheck::kHoldMs));
-    pointerUp();
+    if (how != "pass" && how != "wrong" && how != "cancel")
+        throw ScriptError("bad check: " + how + " (pass, wrong or cancel)");
+    // As a grown-up would: onto the button, pressed (OK held long enough to pass), let go.
+    auto tap = [this](int key, double holdMs) {
+        rt::Rect r = key < 0 ? GrownUpCheck::backArea() : GrownUpCheck::keyArea(key);
+        pointerMove(r.x + r.width / 2, r.y + r.height / 2);
+        pointerDown();
+        if (holdMs > 0) advanceTo(runtime_.clock().now() + rt::fromMs(holdMs));
+        pointerUp();
+    };
+    if (how == "cancel") return tap(-1, 0);
+    if (double rest = check.restLeftMs(rt::toMs(runtime_.clock().now())); rest > 0)
+        throw ScriptError("the grown-up check's keys rest for another " + rt::formatNumber(std::ceil(rest)) + " ms");
+    std::string digits = std::to_string(check.answer()).substr(check.entered().size());
+    if (how == "wrong") {
+        if (digits.empty()) throw ScriptError("both digits are in: no digit can be wrong now");
+        return tap((digits[0] - '0' + 1) % 10, 0);
+    }
+    for (char d : digits) tap(d - '0', 0);
+    tap(GrownUpCheck::kOk, GrownUpCheck::kHoldMs);
 }
 
 // --- input, to the check or the game ---

@@ -79,8 +79,8 @@ private:
     void keyPressed(const SDL_KeyboardEvent& e);
     void interstitialCame();
     backend::GrownUpCheck* checkUp() const;
-    // Pointer input over the grown-up check, at a window point; false when it is not up.
-    bool toCheck(int windowX, int windowY, void (*what)(backend::GrownUpCheck&, rt::Point, double));
+    // The grown-up check's time: the runtime's clock, which a replay of the session sees too.
+    double checkMs() const;
     void followCheck();
     void interstitialWent();
     void relayout();
@@ -144,9 +144,12 @@ bool Desktop::openFiles() {
             std::cerr << "turkey-dinner: cannot write the record file " << *options_.record << "\n";
             return false;
         }
-        recordFile_ << "# args: --seed " << options_.seed << "\n"
+        // A session with the grown-up check on replays with it on.
+        std::string args = "--seed " + std::to_string(options_.seed) +
+                           (options_.grownUpCheck.value_or(settings::kGrownUpCheck) ? " --grown-up-check on" : "");
+        recordFile_ << "# args: " << args << "\n"
                     << "# a desktop session of " << settings::kGameName << " " << settings::kVersion
-                    << "; replay it with: turkey-dinner --headless --seed " << options_.seed << " --script FILE\n";
+                    << "; replay it with: turkey-dinner --headless " << args << " --script FILE\n";
         recordFile_.flush();
     }
     if (options_.trace) {
@@ -238,7 +241,7 @@ int Desktop::msUntilNextWork() const {
     // The close button's ring animates: draw it at the frame rate until its cross is shown.
     if (ads.interstitialShown() && (!ads.closeWorks() || closeButtonBehind())) return 1000 / rt::kFrameRate;
     // So does the answer held on the grown-up check.
-    if (backend::GrownUpCheck* check = checkUp(); check && check->heldAnswer()) return 1000 / rt::kFrameRate;
+    if (backend::GrownUpCheck* check = checkUp(); check && check->animating(checkMs())) return 1000 / rt::kFrameRate;
     if (probeHolding_) return 1000 / rt::kFrameRate;
     rt::Time wait = runtime_->clock().nextFrame() - appTime();
     if (wait <= 0) return 0;
@@ -310,7 +313,7 @@ void Desktop::pressed(const SDL_MouseButtonEvent& e) {
         pressOnClose_ = c.contains(e.x * pixelsPerWindowUnit_, e.y * pixelsPerWindowUnit_);
         return;
     }
-    if (toCheck(e.x, e.y, [](backend::GrownUpCheck& c, rt::Point p, double ms) { c.press(p, ms); })) return;
+    // Over the grown-up check the session gives the press to the check.
     pointerAt(e.x, e.y);
     if (session_->pointerOnStage()) session_->down();
 }
@@ -326,7 +329,6 @@ void Desktop::released(const SDL_MouseButtonEvent& e) {
         pressOnClose_ = false;
         return;
     }
-    if (toCheck(e.x, e.y, [](backend::GrownUpCheck& c, rt::Point p, double ms) { c.release(p, ms); })) return;
     pointerAt(e.x, e.y);
     session_->up();
 }
@@ -343,11 +345,7 @@ void Desktop::keyPressed(const SDL_KeyboardEvent& e) {
         if (*code == rt::keys::BACK && ads.close()) interstitialWent();
         return;
     }
-    if (backend::GrownUpCheck* check = checkUp()) {
-        // Back is the check's way back too; the game hears no key while it is up.
-        if (*code == rt::keys::BACK) check->back();
-        return;
-    }
+    // Over the grown-up check Back is its way back; the game hears no key while it is up.
     session_->key(*code);
 }
 
@@ -363,18 +361,7 @@ backend::GrownUpCheck* Desktop::checkUp() const {
     return check && check->up() ? check : nullptr;
 }
 
-bool Desktop::toCheck(int windowX, int windowY, void (*what)(backend::GrownUpCheck&, rt::Point, double)) {
-    backend::GrownUpCheck* check = checkUp();
-    if (!check) return false;
-    std::optional<rt::Point> p =
-        backend::stagePointAt(layout_, windowX * pixelsPerWindowUnit_, windowY * pixelsPerWindowUnit_);
-    if (p)
-        what(*check, *p, rt::toMs(appTime()));
-    else
-        check->leave();
-    dirty_ = true;
-    return true;
-}
+double Desktop::checkMs() const { return rt::toMs(runtime_->clock().now()); }
 
 void Desktop::followCheck() {
     bool up = checkUp() != nullptr;
@@ -382,11 +369,8 @@ void Desktop::followCheck() {
     checkWasUp_ = up;
     dirty_ = true;
     // The check covers the stage, as an advertisement does: for the game the pointer has
-    // left, and comes back where it is when the check goes.
-    if (up)
-        session_->leave();
-    else
-        interstitialWent();
+    // left (the session saw to that), and comes back where it is when the check goes.
+    if (!up) interstitialWent();
 }
 
 void Desktop::interstitialWent() {
@@ -414,10 +398,7 @@ void Desktop::handleWindow(const SDL_WindowEvent& e) {
             restore();
             break;
         case SDL_WINDOWEVENT_LEAVE:
-            if (backend::GrownUpCheck* check = checkUp())
-                check->leave();
-            else if (!platform_->localAds().interstitialShown())
-                session_->leave();
+            if (!platform_->localAds().interstitialShown()) session_->leave();
             break;
         case SDL_WINDOWEVENT_CLOSE:
             done_ = true;
@@ -437,8 +418,7 @@ void Desktop::handle(const SDL_Event& e) {
             break;
         case SDL_MOUSEMOTION:
             if (platform_->localAds().interstitialShown()) break;
-            if (!toCheck(e.motion.x, e.motion.y, [](backend::GrownUpCheck& c, rt::Point p, double) { c.move(p); }))
-                pointerAt(e.motion.x, e.motion.y);
+            pointerAt(e.motion.x, e.motion.y);
             break;
         case SDL_MOUSEBUTTONDOWN:
             pressed(e.button);
@@ -458,6 +438,7 @@ void Desktop::handle(const SDL_Event& e) {
         default:
             break;
     }
+    if (checkUp()) dirty_ = true;  // input over the check changes how it looks
 }
 
 void Desktop::syncSystemPointer() {
@@ -492,7 +473,7 @@ void Desktop::paint(const backend::PixelRect& area) {
         SDL_RenderFillRect(r, &stage);
         stageRenderer_->draw(shown_, layout_, &area);
         if (backend::GrownUpCheck* check = checkUp())
-            backend::drawGrownUpCheck(*adCanvas_, layout_, *check, rt::toMs(appTime()));
+            backend::drawGrownUpCheck(*adCanvas_, layout_, *check, checkMs());
         if (ads.bannerShown() && area.y < layout_.banner.y + layout_.banner.h) adPainter_->drawBanner(layout_.banner);
     }
     SDL_RenderSetClipRect(r, nullptr);
@@ -546,7 +527,8 @@ int Desktop::run() {
         runtime_->mixer().setPullMode(true);
     else
         runtime_->trace("no sound device (" + audioError + "): the game plays silent");
-    session_ = std::make_unique<backend::Session>(*runtime_, options_.record ? &recordFile_ : nullptr);
+    session_ = std::make_unique<backend::Session>(*runtime_, options_.record ? &recordFile_ : nullptr,
+                                                  platform_->grownUpCheck());
     if (!backend::startApp(*runtime_, {registerAll_, shellPackage_}, std::cerr)) return 1;
     startLibraries_ = runtime_->symbols().libraryCount();
     start_ = SteadyClock::now();
@@ -589,7 +571,7 @@ int Desktop::run() {
             dirty_ = true;
         }
         if (closeButtonBehind()) dirty_ = true;
-        if (backend::GrownUpCheck* check = checkUp(); check && check->heldAnswer()) dirty_ = true;
+        if (backend::GrownUpCheck* check = checkUp(); check && check->animating(checkMs())) dirty_ = true;
         bool redraw = dirty_;
         std::vector<backend::PixelRect> areas;
         if (ticked > 0) {

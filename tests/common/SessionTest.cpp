@@ -3,10 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "backends/common/ReplayScript.hpp"
 #include "support/AppRuntime.hpp"
+#include "backends/common/CheckedPlatform.hpp"
 #include "backends/headless/Player.hpp"
 #include "runtime/events/Events.hpp"
 
@@ -152,6 +154,87 @@ TEST(Session, RecordingReplaysHeadlessToTheSameLines) {
     fixture::registerAll(runtime.symbols());
     runtime.startApp(fixture::shellPackage());
     headless::Player player(runtime, platform, {});
+    std::istringstream script(record.str());
+    std::ostringstream errors;
+    ASSERT_EQ(player.run(script, errors), 0) << errors.str();
+    EXPECT_EQ(platform.lines(), live);
+}
+
+// With the grown-up check on, input over the check is written like any other and reaches
+// the check, live and in the replay alike: a cancel by the Back key, a wrong digit, a press
+// slid off, a pass by the digits and a held OK, then the game's input again.
+TEST(Session, InputOverTheGrownUpCheckReplaysToTheSameLines) {
+    auto startApp = [](rt::Runtime& runtime) {
+        fixture::registerAll(runtime.symbols());
+        runtime.startApp(fixture::shellPackage());
+    };
+    std::ostringstream record;
+    std::vector<std::string> live;
+    {
+        CheckedPlatform platform(nullptr, true, 5);
+        rt::Runtime runtime(platform, {TD_PACKAGE_DIR, 5});
+        startApp(runtime);
+        GrownUpCheck& check = *platform.grownUpCheck();
+        headless::Player finder(runtime, platform, {});
+        Session s(runtime, &record, &check);
+        auto frames = [&](int n) {
+            for (int i = 0; i < n; ++i) s.tick();
+        };
+        auto at = [](const rt::Rect& r) { return rt::Point{r.x + r.width / 2 + 0.25, r.y + r.height / 2 - 0.5}; };
+        auto tap = [&](rt::Point p) {
+            s.move(p);
+            s.down();
+            frames(3);
+            s.up();
+            frames(2);
+        };
+        auto link = [&] {
+            auto o = finder.find("PreloaderView.link1Btn");
+            ASSERT_TRUE(o);
+            tap(at(o->getBounds(nullptr)));
+            ASSERT_TRUE(check.up());
+        };
+        frames(70);
+        link();
+        s.key('Q');  // not for the check: neither applied nor written
+        s.key(rt::keys::BACK);
+        EXPECT_FALSE(check.up());
+        frames(5);
+        link();
+        std::string answer = std::to_string(check.answer());
+        tap(at(GrownUpCheck::keyArea((answer[0] - '0' + 1) % 10)));
+        EXPECT_FALSE(check.up()) << "a wrong digit ends the check";
+        frames(int(GrownUpCheck::kFirstRestMs / 1000 * rt::kFrameRate));
+        link();
+        answer = std::to_string(check.answer());
+        s.move(at(GrownUpCheck::keyArea(answer[0] - '0')));
+        s.down();
+        s.move({400, 5});  // slid off: no digit
+        s.up();
+        s.leave();
+        for (char d : answer) tap(at(GrownUpCheck::keyArea(d - '0')));
+        ASSERT_EQ(check.entered(), answer);
+        s.move(at(GrownUpCheck::keyArea(GrownUpCheck::kOk)));
+        s.down();
+        frames(int(GrownUpCheck::kHoldMs / 1000 * rt::kFrameRate) + 1);
+        s.up();
+        EXPECT_FALSE(check.up());
+        s.move({300, 200});
+        frames(10);
+        s.key(rt::keys::MENU);
+        s.finish();
+        live = platform.lines();
+    }
+    ASSERT_THAT(live, testing::Contains(testing::StartsWith("open https://")));
+    EXPECT_EQ(std::count(live.begin(), live.end(), "check cancelled"), 2);
+    ASSERT_EQ(live.back(), "quit");
+    EXPECT_THAT(lines(record.str()), testing::Contains("key back"));
+    EXPECT_THAT(lines(record.str()), testing::Not(testing::Contains("key q")));
+
+    CheckedPlatform platform(nullptr, true, 5);
+    rt::Runtime runtime(platform, {TD_PACKAGE_DIR, 5});
+    startApp(runtime);
+    headless::Player player(runtime, platform, {1, false, platform.grownUpCheck()});
     std::istringstream script(record.str());
     std::ostringstream errors;
     ASSERT_EQ(player.run(script, errors), 0) << errors.str();

@@ -5,7 +5,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 
@@ -16,6 +18,7 @@
 #include "backends/headless/Png.hpp"
 #include "backends/headless/SoftwareRenderer.hpp"
 #include "backends/common/AdPainter.hpp"
+#include "backends/common/GrownUpCheck.hpp"
 #include "backends/common/Layout.hpp"
 
 namespace sdltest {
@@ -80,7 +83,7 @@ protected:
     // Starts the app and waits for its window; puts it at the top-left corner, `w` x `h`.
     std::optional<Child> startApp(const std::vector<std::string>& args, int w, int h, std::string& window,
                                   const char* renderDriver = "", const char* audioDriver = "dummy",
-                                  const char* program = TD_APP) {
+                                  const char* program = TD_APP, const std::map<std::string, std::string>& moreEnv = {}) {
         std::vector<std::string> argv = {program};
         argv.insert(argv.end(), args.begin(), args.end());
         std::string error;
@@ -88,6 +91,7 @@ protected:
             {"DISPLAY", display()},
             {"SDL_AUDIODRIVER", audioDriver},
             {"LSAN_OPTIONS", "suppressions=" TD_SOURCE_DIR "/cmake/lsan.supp"}};
+        env.insert(moreEnv.begin(), moreEnv.end());
         if (*renderDriver) {
             env["SDL_RENDER_DRIVER"] = renderDriver;
             // Mesa's CPU rasteriser keeps allocations to the end whose stacks leak checking
@@ -115,6 +119,30 @@ protected:
     }
 
     CommandResult xdo(const std::string& command) { return runOn(display(), command); }
+
+    // Replays the recorded session.script in the headless player with `args`: the app's
+    // lines must come out the same.
+    void replayGivesTheSameLines(std::vector<std::string> args) {
+        std::vector<std::string> argv = {TD_APP, "--headless"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        argv.insert(argv.end(), {"--script", path("session.script")});
+        std::string error;
+        std::optional<Child> replay = Child::start(argv, {}, path("replay.txt"), path("replay-stderr.txt"), error);
+        ASSERT_TRUE(replay) << error;
+        std::optional<int> status = replay->waitFor(60);
+        ASSERT_TRUE(status);
+        EXPECT_EQ(*status, 0) << readFile(path("replay-stderr.txt"));
+        EXPECT_EQ(readFile(path("replay.txt")), readFile(path("stdout.txt")));
+    }
+
+    // A screenshot, kept as NAME.png beside the test's other files for looking at.
+    std::optional<Shot> shotNamed(const std::string& name) {
+        std::string error;
+        std::optional<Shot> shot = screenshot(display(), path(name + ".xwd"), error);
+        EXPECT_TRUE(shot) << error;
+        if (shot) writePngShot(*shot, path(name + ".png"));
+        return shot;
+    }
 
     // Moves the X pointer over a stage point of a window of the given layout.
     void pointTo(const backend::Layout& l, rt::Point stagePoint) {
@@ -341,10 +369,8 @@ TEST_F(DesktopWindow, TheAdsCloseButtonShowsItsCrossOnAStillScreen) {
 
     xdo("xdotool key Escape");
     xdo("sleep 0.5");
-    std::string error;
-    std::optional<Shot> after = screenshot(display(), path("after.xwd"), error);
-    ASSERT_TRUE(after) << error;
-    writePngShot(*after, path("after.png"));
+    std::optional<Shot> after = shotNamed("after");
+    ASSERT_TRUE(after);
     EXPECT_FALSE(is(after->at(cx, cy), brown) && is(after->at(close.x - 2, cy), sky)) << "Back did not close the ad";
     xdo("xdotool key Menu");
     std::optional<int> status = app->waitFor(10);
@@ -449,15 +475,93 @@ TEST_F(DesktopWindow, RecordedSessionReplaysHeadlessToTheSameLines) {
     for (const char* line : {"\nleave\n", "\nkey a\n", "\nkey back\n", "\ndown\n", "\nup\n", "\nkey menu\n"})
         EXPECT_NE(script.find(line), std::string::npos) << "no" << line << "in\n" << script;
     EXPECT_EQ(script.rfind("# args: --seed 3\n", 0), 0u) << script;
+    replayGivesTheSameLines({"--seed", "3"});
+}
 
-    std::string error;
-    std::optional<Child> replay = Child::start({TD_APP, "--headless", "--seed", "3", "--script", path("session.script")},
-                                               {}, path("replay.txt"), path("replay-stderr.txt"), error);
-    ASSERT_TRUE(replay) << error;
-    std::optional<int> replayStatus = replay->waitFor(60);
-    ASSERT_TRUE(replayStatus);
-    EXPECT_EQ(*replayStatus, 0) << readFile(path("replay-stderr.txt"));
-    EXPECT_EQ(readFile(path("replay.txt")), readFile(path("stdout.txt")));
+// With the grown-up check on, the gestures on the check are recorded too: a session that
+// brings the check up, leaves it with Back, passes it with the digits and a held OK (the
+// system's opener then really gets the address) and plays on replays headless to the same
+// lines.
+TEST_F(DesktopWindow, RecordedSessionWithTheGrownUpCheckReplaysToTheSameLines) {
+    // The system's opener, as the desktop finds it on the PATH: it notes the address.
+    fs::create_directories(dir_ / "bin");
+    std::string opener = path("bin/xdg-open");
+    {
+        std::ofstream script(opener);
+        script << "#!/bin/sh\necho \"$1\" >> " << path("opened.txt") << "\n";
+    }
+    fs::permissions(opener, fs::perms::owner_all);
+    std::string window;
+    std::optional<Child> app = startApp({"--record", path("session.script"), "--seed", "3", "--grown-up-check", "on"}, 900,
+                                        700, window, "", "dummy", TD_APP,
+                                        {{"PATH", path("bin") + ":" + std::string(std::getenv("PATH"))}});
+    ASSERT_TRUE(app);
+    const backend::Layout layout = backend::computeLayout(900, 700);
+    fixture::AppRuntime reference(3);
+    reference.runtime.advanceFrames(60);
+    // The check's sums come from the seed: the same check, asked twice, knows them.
+    backend::GrownUpCheck twin(3);
+    twin.request("", "", nullptr);
+    twin.back();
+    twin.request("", "", nullptr);
+    const std::string answer = std::to_string(twin.answer());
+    auto keyCentre = [](int key) {
+        rt::Rect r = backend::GrownUpCheck::keyArea(key);
+        return rt::Point{r.x + r.width / 2, r.y + r.height / 2};
+    };
+    auto click = [&](rt::Point stagePoint) {
+        pointTo(layout, stagePoint);
+        xdo("sleep 0.1");
+        xdo("xdotool click 1");
+        xdo("sleep 0.2");
+    };
+    auto count = [&](const std::string& text) {
+        std::string out = readFile(path("stdout.txt"));
+        int n = 0;
+        for (std::size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1)) ++n;
+        return n;
+    };
+    auto waitForCount = [&](const std::string& text, int n) {
+        for (int i = 0; i < 100 && count(text) < n; ++i) xdo("sleep 0.1");
+        return count(text) >= n;
+    };
+
+    xdo("sleep 1");
+    const rt::Point link = centreOf(reference, "PreloaderView.link1Btn");
+    click(link);
+    ASSERT_TRUE(waitForCount("check up ", 1)) << readFile(path("stdout.txt"));
+    xdo("xdotool key Escape");
+    ASSERT_TRUE(waitForCount("check cancelled", 1)) << readFile(path("stdout.txt"));
+    click(link);
+    ASSERT_TRUE(waitForCount("check up ", 2)) << readFile(path("stdout.txt"));
+    click({400, 470});  // beside the panel: nothing
+    for (char d : answer) click(keyCentre(d - '0'));
+    pointTo(layout, keyCentre(backend::GrownUpCheck::kOk));
+    xdo("sleep 0.1");
+    xdo("xdotool mousedown 1");
+    xdo("sleep 1");
+    // Half-way through the hold: the panel over the stage, OK filling up.
+    std::optional<Shot> shot = shotNamed("check");
+    ASSERT_TRUE(shot);
+    rt::Point panelEdge = layout.toOutput({backend::GrownUpCheck::panelArea().x + 20, 300});
+    EXPECT_TRUE(near(shot->at(int(panelEdge.x), int(panelEdge.y)), 255, 246, 224, 2)) << "the check's panel is not drawn";
+    xdo("sleep 1.5");
+    xdo("xdotool mouseup 1");
+    ASSERT_TRUE(waitForCount("open https://", 1)) << readFile(path("stdout.txt"));
+    EXPECT_EQ(count("check cancelled"), 1) << readFile(path("stdout.txt"));
+    xdo("sleep 0.3");
+    pointTo(layout, {300, 200});
+    xdo("sleep 0.3");
+    xdo("xdotool key Menu");
+    std::optional<int> status = app->waitFor(10);
+    ASSERT_TRUE(status) << "the Menu key did not end the app";
+    ASSERT_EQ(*status, 0) << readFile(path("stderr.txt"));
+    EXPECT_NE(readFile(path("opened.txt")).find("https://"), std::string::npos) << "the opener was not asked";
+
+    std::string script = readFile(path("session.script"));
+    EXPECT_EQ(script.rfind("# args: --seed 3 --grown-up-check on\n", 0), 0u) << script;
+    EXPECT_NE(script.find("\nkey back\n"), std::string::npos) << script;
+    replayGivesTheSameLines({"--seed", "3", "--grown-up-check", "on"});
 }
 
 }  // namespace
