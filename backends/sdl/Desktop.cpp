@@ -18,6 +18,7 @@
 #include "backends/common/ChangedAreas.hpp"
 #include "backends/common/Layout.hpp"
 #include "backends/common/Session.hpp"
+#include "backends/sdl/AppClock.hpp"
 #include "backends/sdl/AudioOut.hpp"
 #include "backends/sdl/GpuCheck.hpp"
 #include "backends/sdl/Keys.hpp"
@@ -88,8 +89,6 @@ private:
     // when fullscreen ends with no window manager to report it.
     void followOutputSize();
     void toggleFullscreen();
-    void minimise();
-    void restore();
     void syncSystemPointer();
     // Paints everything, or only `areas` where the renderer keeps the last frame.
     void present(const std::optional<std::vector<backend::PixelRect>>& areas);
@@ -123,7 +122,7 @@ private:
     // Without a GPU: SDL's software renderer on the window surface, which keeps what was
     // painted, so only the changed parts are painted and sent to the display.
     bool surfaceMode_ = false;
-    bool dirty_ = true, done_ = false, minimised_ = false, presentedOnce_ = false;
+    bool dirty_ = true, done_ = false, presentedOnce_ = false;
     std::size_t startLibraries_ = 0;  // libraries held at start-up, until a loaded one is shown
     // The close button's readiness as last painted (-1: no interstitial painted), so that the
     // frame on which it becomes ready is painted too, however still the screen is.
@@ -133,8 +132,7 @@ private:
     bool pressOnClose_ = false;
     bool checkWasUp_ = false;
     int windowedW_ = 0, windowedH_ = 0;  // the window's size before fullscreen
-    SteadyClock::time_point start_, minimisedAt_;
-    SteadyClock::duration paused_{};
+    AppClock clock_{[this](bool paused) { audio_.setPaused(paused); }};
 };
 
 bool Desktop::openFiles() {
@@ -226,10 +224,7 @@ void Desktop::writeLine(const std::string& line) {
     std::cout.flush();
 }
 
-rt::Time Desktop::appTime() const {
-    auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now() - start_ - paused_).count();
-    return rt::Time(ns) * rt::kUnitsPerSecond / 1'000'000'000;
-}
+rt::Time Desktop::appTime() const { return clock_.at(SteadyClock::now()); }
 
 bool Desktop::closeButtonBehind() const {
     const backend::LocalAds& ads = platform_->localAds();
@@ -279,22 +274,6 @@ void Desktop::toggleFullscreen() {
         SDL_SetWindowSize(window_.get(), windowedW_, windowedH_);
     }
     relayout();
-}
-
-void Desktop::minimise() {
-    if (minimised_) return;
-    // The game stands still while nobody can see it, and its sound waits with it.
-    minimised_ = true;
-    minimisedAt_ = SteadyClock::now();
-    audio_.setPaused(true);
-}
-
-void Desktop::restore() {
-    if (!minimised_) return;
-    minimised_ = false;
-    paused_ += SteadyClock::now() - minimisedAt_;
-    audio_.setPaused(false);
-    dirty_ = true;
 }
 
 void Desktop::pointerAt(int windowX, int windowY) {
@@ -381,6 +360,8 @@ void Desktop::interstitialWent() {
 }
 
 void Desktop::handleWindow(const SDL_WindowEvent& e) {
+    // The game stands still while nobody can see it, and its sound waits with it.
+    if (clock_.windowEvent(e.event, SteadyClock::now()) && !clock_.minimised()) dirty_ = true;
     switch (e.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
@@ -388,14 +369,6 @@ void Desktop::handleWindow(const SDL_WindowEvent& e) {
             break;
         case SDL_WINDOWEVENT_EXPOSED:
             dirty_ = true;
-            break;
-        case SDL_WINDOWEVENT_MINIMIZED:
-            minimise();
-            break;
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED:
-        case SDL_WINDOWEVENT_SHOWN:
-            restore();
             break;
         case SDL_WINDOWEVENT_LEAVE:
             if (!platform_->localAds().interstitialShown()) session_->leave();
@@ -531,7 +504,7 @@ int Desktop::run() {
                                                   platform_->grownUpCheck());
     if (!backend::startApp(*runtime_, {registerAll_, shellPackage_}, std::cerr)) return 1;
     startLibraries_ = runtime_->symbols().libraryCount();
-    start_ = SteadyClock::now();
+    clock_.start(SteadyClock::now());
 
     backend::LocalAds& ads = platform_->localAds();
     bool bannerWasShown = false;
@@ -541,7 +514,7 @@ int Desktop::run() {
         followCheck();
         followOutputSize();
         if (done_ || runtime_->quitRequested()) break;
-        if (minimised_) {
+        if (clock_.minimised()) {
             if (SDL_WaitEvent(&e)) handle(e);
             continue;
         }
@@ -555,8 +528,7 @@ int Desktop::run() {
         }
         while (!probeHolding_ && runtime_->clock().nextFrame() <= now && !runtime_->quitRequested()) {
             if (ticked == kMaxCatchUpFrames) {
-                paused_ += std::chrono::nanoseconds((now - runtime_->clock().nextFrame()) * 1'000'000'000 /
-                                                    rt::kUnitsPerSecond);
+                clock_.skip(now - runtime_->clock().nextFrame());
                 break;
             }
             session_->tick();

@@ -80,7 +80,8 @@ protected:
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
     const std::string& display() const { return server_->display(); }
 
-    // Starts the app and waits for its window; puts it at the top-left corner, `w` x `h`.
+    // Starts the app and waits for its window; puts it at the top-left corner, `w` x `h`
+    // (with `w` 0 it is left as it opened).
     std::optional<Child> startApp(const std::vector<std::string>& args, int w, int h, std::string& window,
                                   const char* renderDriver = "", const char* audioDriver = "dummy",
                                   const char* program = TD_APP, const std::map<std::string, std::string>& moreEnv = {}) {
@@ -106,6 +107,7 @@ protected:
         ids >> window;
         EXPECT_FALSE(window.empty()) << "no window appeared; stderr: " << readFile(path("stderr.txt"));
         if (window.empty()) return std::nullopt;
+        if (w == 0) return app;
         xdo("xdotool windowmove " + window + " 0 0 windowsize " + window + " " + std::to_string(w) + " " +
             std::to_string(h));
         // The size has arrived once the window reports it back.
@@ -328,6 +330,26 @@ TEST_F(DesktopWindow, CarriesTheAppIconAndClosingItEndsTheApp) {
     EXPECT_EQ(*status, 0) << readFile(path("stderr.txt"));
     std::cout << "window closed: the process ended " << ms << " ms after the close request\n";
     RecordProperty("exit_after_close_ms", std::to_string(int(ms)));
+}
+
+// A minimised window: the game stands still until it is back (its sound waits with it, as
+// AppClock's test shows). X takes the window off the screen as a window manager does when
+// it minimises one; the preloader's sparkle, due 1.5 s into the app's time, must not come
+// while the window is away, and comes at its own time once it is back.
+TEST_F(DesktopWindow, MinimisedTheGameStandsStillUntilTheWindowIsBack) {
+    std::string window;
+    std::optional<Child> app = startApp({"--time"}, 0, 0, window);
+    ASSERT_TRUE(app);
+    xdo("xdotool windowunmap " + window);
+    xdo("sleep 3");
+    EXPECT_EQ(readFile(path("stdout.txt")).find("SparkleSound"), std::string::npos)
+        << "the game went on while minimised:\n" << readFile(path("stdout.txt"));
+    xdo("xdotool windowmap " + window);
+    EXPECT_TRUE(waitForText(path("stdout.txt"), "[1500] sound SparkleSound 1", 10)) << readFile(path("stdout.txt"));
+    xdo("xdotool key --window " + window + " Menu");
+    std::optional<int> status = app->waitFor(10);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 0) << readFile(path("stderr.txt"));
 }
 
 // An interstitial over a screen on which nothing moves: the close button's ring fills, and
