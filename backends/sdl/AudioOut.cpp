@@ -13,9 +13,17 @@ namespace {
 constexpr std::size_t kBytesPerFrame = 4;
 }  // namespace
 
-AudioOut::~AudioOut() {
-    if (device_) SDL_CloseAudioDevice(device_);
+AudioOut::~AudioOut() { close(); }
+
+void AudioOut::close() {
+    if (device_) {
+        SDL_PauseAudioDevice(device_, 1);
+        SDL_ClearQueuedAudio(device_);
+        SDL_CloseAudioDevice(device_);
+        device_ = 0;
+    }
     if (ownsSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    ownsSubsystem_ = false;
 }
 
 bool AudioOut::open(std::string& error) {
@@ -28,7 +36,9 @@ bool AudioOut::open(std::string& error) {
     want.freq = rt::kSampleRate;
     want.format = AUDIO_S16SYS;
     want.channels = 2;
-    want.samples = 1024;
+    // The device's own buffer: 512 frames (12 ms) a turn of SDL's sound thread. The queue in
+    // front of it sets the latency; this sets how long closing waits (two buffers played out).
+    want.samples = 512;
     want.callback = nullptr;  // queued from the main thread
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (!device_) {

@@ -25,6 +25,9 @@ public:
     // Renders the mixer up to `clockSample` and queues the result.
     void pump(rt::Mixer& mixer, std::int64_t clockSample);
     void setPaused(bool paused);
+    // Stops the sound and closes the device (also done when it goes). SDL waits for its
+    // sound thread to play out two of the device's buffers first.
+    void close();
 
 private:
     void queue(const std::int16_t* frames, std::size_t count);

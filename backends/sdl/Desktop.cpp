@@ -563,6 +563,10 @@ int Desktop::run() {
     }
     session_->finish();
     std::cout.flush();
+    // The window goes at once; the sound device, whose thread SDL waits for, goes next, before
+    // the rest is taken down.
+    SDL_HideWindow(window_.get());
+    audio_.close();
     return 0;
 }
 

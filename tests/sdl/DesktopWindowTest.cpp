@@ -304,8 +304,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<DrawMode>& info) { return std::string(info.param.name); });
 
 // The window carries the app's icon, and closing it ends the process at once with status 0.
-// How long the exit took goes to the test's log: the machine is shared, so it is not a
-// pass mark.
+// How long the window took to go and the process to end goes to the test's log: the
+// machine is shared, so it is not a pass mark.
 TEST_F(DesktopWindow, CarriesTheAppIconAndClosingItEndsTheApp) {
     std::string window;
     std::optional<Child> app = startApp({}, 800, 530, window);
@@ -324,11 +324,15 @@ TEST_F(DesktopWindow, CarriesTheAppIconAndClosingItEndsTheApp) {
     xdo("sleep 0.5");
     auto asked = std::chrono::steady_clock::now();
     ASSERT_TRUE(askWindowToClose(display(), window));
+    EXPECT_TRUE(waitUntilWindowGone(display(), window, 10)) << "the window stayed";
+    double goneMs = secondsSince(asked) * 1000;
     std::optional<int> status = app->waitFor(10);
     double ms = secondsSince(asked) * 1000;
     ASSERT_TRUE(status) << "closing the window did not end the app";
     EXPECT_EQ(*status, 0) << readFile(path("stderr.txt"));
-    std::cout << "window closed: the process ended " << ms << " ms after the close request\n";
+    std::cout << "window closed: off the screen " << goneMs << " ms and the process ended " << ms
+              << " ms after the close request\n";
+    RecordProperty("window_gone_after_close_ms", std::to_string(int(goneMs)));
     RecordProperty("exit_after_close_ms", std::to_string(int(ms)));
 }
 

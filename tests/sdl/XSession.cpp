@@ -91,7 +91,7 @@ std::optional<int> Child::waitFor(double seconds) {
             if (WIFEXITED(status)) return WEXITSTATUS(status);
             return -WTERMSIG(status);
         }
-        sleepMs(10);
+        sleepMs(1);  // fine enough to time an exit
     } while (Clock::now() < until);
     return std::nullopt;
 }

@@ -3,8 +3,10 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 namespace sdltest {
 
@@ -53,6 +55,27 @@ bool askWindowToClose(const std::string& display, const std::string& window) {
     XSendEvent(d.get(), windowId(window), False, NoEventMask, &e);
     XFlush(d.get());
     return true;
+}
+
+bool waitUntilWindowGone(const std::string& display, const std::string& window, double seconds) {
+    DisplayPtr d(XOpenDisplay(display.c_str()));
+    if (!d) return false;
+    // A destroyed window is an error to ask about, not the end of the test.
+    static bool gone = false;
+    gone = false;
+    XErrorHandler before = XSetErrorHandler([](Display*, XErrorEvent*) {
+        gone = true;
+        return 0;
+    });
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    bool off = false;
+    while (!off && std::chrono::steady_clock::now() < until) {
+        XWindowAttributes a{};
+        off = !XGetWindowAttributes(d.get(), windowId(window), &a) || gone || a.map_state != IsViewable;
+        if (!off) std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    XSetErrorHandler(before);
+    return off;
 }
 
 }  // namespace sdltest

@@ -1,6 +1,7 @@
 #pragma once
 // What the window tests ask of a window through Xlib itself, where xdotool has no command:
-// its icon property, and a close request as a window manager's close button sends it.
+// its icon property, a close request as a window manager's close button sends it, and
+// whether the window is still on the screen.
 
 #include <cstdint>
 #include <optional>
@@ -19,5 +20,9 @@ std::optional<WindowIcon> windowIcon(const std::string& display, const std::stri
 
 // Sends WM_DELETE_WINDOW; false when X cannot be reached.
 bool askWindowToClose(const std::string& display, const std::string& window);
+
+// Waits until the window is off the screen (unmapped or destroyed), for at most `seconds`;
+// true once it is.
+bool waitUntilWindowGone(const std::string& display, const std::string& window, double seconds);
 
 }  // namespace sdltest
