@@ -552,7 +552,8 @@ TEST_F(DesktopWindow, RecordedSessionWithTheGrownUpCheckReplaysToTheSameLines) {
         return count(text) >= n;
     };
 
-    xdo("sleep 1");
+    // The preloader is up and plays once its sparkle sounds.
+    ASSERT_TRUE(waitForText(path("stdout.txt"), "sound SparkleSound", 20)) << readFile(path("stdout.txt"));
     const rt::Point link = centreOf(reference, "PreloaderView.link1Btn");
     click(link);
     ASSERT_TRUE(waitForCount("check up ", 1)) << readFile(path("stdout.txt"));
@@ -571,7 +572,8 @@ TEST_F(DesktopWindow, RecordedSessionWithTheGrownUpCheckReplaysToTheSameLines) {
     ASSERT_TRUE(shot);
     rt::Point panelEdge = layout.toOutput({backend::GrownUpCheck::panelArea().x + 20, 300});
     EXPECT_TRUE(near(shot->at(int(panelEdge.x), int(panelEdge.y)), 255, 246, 224, 2)) << "the check's panel is not drawn";
-    xdo("sleep 1.5");
+    // Well past the hold: a loaded machine may stall the app, whose clock then skips ahead.
+    xdo("sleep 2.5");
     xdo("xdotool mouseup 1");
     ASSERT_TRUE(waitForCount("open https://", 1)) << readFile(path("stdout.txt"));
     EXPECT_EQ(count("check cancelled"), 1) << readFile(path("stdout.txt"));
