@@ -13,7 +13,7 @@ ctest --preset default -j "$jobs"
 bash scripts/test-deb.sh build   # the .deb installs, runs and uninstalls (a few seconds)
 
 # The browser build on the packages above; the scenario scripts through its player under
-# node, and the page in headless chromium (about a minute to build, half a minute to run).
+# node, and the page in headless chromium (about a minute to build, one to run).
 cmake --preset web
 cmake --build --preset web -j "$jobs"
 npm ci --prefix tests/web --no-audit --no-fund

@@ -48,7 +48,8 @@ rt::Time WebApp::appTime(double nowMs) const { return rt::fromMs(std::max(0.0, n
 
 int WebApp::frame(double nowMs) {
     // The app's time starts with the app, once its package is in.
-    if (!runtime_.appLoaderInfo() || hidden_ || runtime_.quitRequested()) return -1;
+    if (runtime_.quitRequested()) return quitted();
+    if (!runtime_.appLoaderInfo() || hidden_) return -1;
     if (startMs_ < 0) startMs_ = nowMs;
     backend::LocalAds& ads = platform_.localAds();
     rt::Time now = appTime(nowMs);
@@ -62,10 +63,7 @@ int WebApp::frame(double nowMs) {
         session_.tick();
         ++ticked;
     }
-    if (runtime_.quitRequested()) {
-        js::quit();
-        return -1;
-    }
+    if (runtime_.quitRequested()) return quitted();
     if (ads.bannerShown() != bannerWasShown_) {
         bannerWasShown_ = ads.bannerShown();
         adsDirty_ = true;
@@ -86,6 +84,15 @@ int WebApp::frame(double nowMs) {
         if (badPictures_.insert(&image).second) platform_.log("picture " + image.name + " not drawn: " + why);
     });
     return int(quads_.size() / kQuadFloats);
+}
+
+int WebApp::quitted() {
+    // A page cannot close itself: the page script shows its goodbye screen, once.
+    if (!quitShown_) {
+        quitShown_ = true;
+        js::quit();
+    }
+    return -1;
 }
 
 void WebApp::paintAds() {

@@ -71,6 +71,7 @@ private:
     void interstitialWent();
     bool onCloseButton(double x, double y) const;
     void paintAds();
+    int quitted();
 
     ConsoleStream traceStream_{js::trace}, diagnostics_{js::warn};
     backend::AppPlatform platform_;
@@ -88,6 +89,7 @@ private:
     std::optional<rt::Point> lastPointer_;  // device pixels, while over the page
     double startMs_ = -1, pausedMs_ = 0, hiddenAtMs_ = 0;
     bool hidden_ = false, dirty_ = true, adsDirty_ = true, bannerWasShown_ = false, pressOnClose_ = false;
+    bool quitShown_ = false;
 };
 
 }  // namespace web

@@ -326,3 +326,44 @@ test("a notch or rounded corners never cover the game: it is laid out inside the
   assert.deepEqual(game.errors, []);
   await game.ctx.close();
 });
+
+test("the Menu key ends the game on a goodbye screen; Escape and the back gesture are the ignored Back key", async () => {
+  const at = shopPlaces();
+  const game = await openGame();
+  await started(game);
+  let script = await play(game, COVER_STEPS(at));
+  const before = game.lines.length;
+  await game.page.keyboard.press("Escape");
+  await game.page.goBack();  // the browser's back gesture stays on the game
+  await game.page.waitForTimeout(200);
+  assert.equal(new URL(game.page.url()).pathname, "/");
+  script += "key back\nkey back\n" + await play(game, [["wait", 500]]);
+  assert.deepEqual(game.lines, headless(script));
+  await game.page.keyboard.press("ContextMenu");
+  await game.page.waitForSelector("#thanks:not([hidden])");
+  assert.equal(game.lines.at(-1), "quit");
+  assert.deepEqual(game.lines, headless(script + "key menu\n"));
+  // Play again: the game starts over.
+  game.lines.length = 0;
+  await Promise.all([game.page.waitForNavigation(), game.page.click("#again")]);
+  await started(game);
+  assert.ok(game.lines.includes("trace Game Loaded!"));
+  assert.deepEqual(game.errors, []);
+  await game.ctx.close();
+});
+
+test("without WebAssembly the page says so; where sound is refused the game plays silent, without an error", async () => {
+  const bare = await openGame({ query: "", init: () => { delete window.WebAssembly; } });
+  await bare.page.waitForSelector("#nowasm:not([hidden])");
+  assert.match(await bare.page.textContent("#nowasm"), /no WebAssembly/);
+  await bare.ctx.close();
+
+  const at = shopPlaces();
+  const game = await openGame({ init: () => { delete window.AudioContext; delete window.webkitAudioContext; } });
+  await started(game);
+  const script = await play(game, COVER_STEPS(at));
+  assert.deepEqual(game.lines, headless(script));
+  assert.equal(await game.page.evaluate(() => turkeyDinner.audio.running), false);
+  assert.deepEqual(game.errors, []);
+  await game.ctx.close();
+});

@@ -57,13 +57,15 @@ export function locate(script, paths) {
 }
 
 // A page of the game in a fresh context; every console line is kept, the player's lines as
-// the headless player writes them.
-export async function openGame({ viewport = DESKTOP, dpr = 1, touch = false, query = "clock=test", contextOptions = {} } = {}) {
+// the headless player writes them. `init` runs in the page before its own scripts.
+export async function openGame({ viewport = DESKTOP, dpr = 1, touch = false, query = "clock=test", contextOptions = {},
+                                 init = null } = {}) {
   const ctx = await browser.newContext({ viewport, deviceScaleFactor: dpr, isMobile: touch, hasTouch: touch,
                                          ...contextOptions });
   // Nothing leaves the machine: outside addresses get a small page of their own.
   await ctx.route((url) => !url.href.startsWith(server.url), (route) =>
     route.fulfill({ status: 200, contentType: "text/html", body: "<title>outside</title>" }));
+  if (init) await ctx.addInitScript(init);  // runs before the page's own scripts
   const page = await ctx.newPage();
   const game = { ctx, page, lines: [], errors: [], t: 0 };
   page.on("console", (m) => {
