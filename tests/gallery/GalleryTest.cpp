@@ -45,7 +45,9 @@ struct GalleryTest : ::testing::Test {
                 cut.insert(cut.end(), p, p + 3);
                 painted += (p[0] != 0xff || p[1] != 0xf6 || p[2] != 0xe0);
             }
-        if (!mayBeEmpty) EXPECT_GT(painted, int(area.width * area.height / 10)) << name << " draws almost nothing";
+        if (!mayBeEmpty) {
+            EXPECT_GT(painted, int(area.width * area.height / 10)) << name << " draws almost nothing";
+        }
         return cut;
     }
 };

@@ -61,7 +61,9 @@ TEST(CommandLine, BadValuesAndMisplacedOptionsAreRefused) {
         Result r = runApp(c.args, dir);
         EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << " gave: " << r.err;
-        if (c.status == 0) EXPECT_EQ(r.err, "") << c.args;
+        if (c.status == 0) {
+            EXPECT_EQ(r.err, "") << c.args;
+        }
     }
     EXPECT_FALSE(fs::exists(dir / "r") || fs::exists(dir / "t"));
     fs::remove_all(dir);

@@ -53,7 +53,9 @@ TEST(Frame, PlayThroughsMakeNewScreensAndKeepTheLongLivedObjects) {
         EXPECT_EQ(w.frame->gameIndex, 0);
         for (int i = 0; i < 3; ++i) {
             auto screen = w.frame->gameArray[std::size_t(i)];
-            if (round == 1) EXPECT_NE(screen, first[std::size_t(i)]) << "screen " << i << " was reused";
+            if (round == 1) {
+                EXPECT_NE(screen, first[std::size_t(i)]) << "screen " << i << " was reused";
+            }
             EXPECT_EQ(screen->parent(), w.frame.get());
             w.runtime.advanceFrames(1);
             EXPECT_EQ(w.layers().back(), "CursorView");

@@ -138,7 +138,7 @@ struct ScreenKitchenPlayTest : ::testing::Test {
     void shoot(const std::string& name) {
         rt::Raster frame;
         headless::renderFrame(runtime.drawList(), 1, frame, 0xffffffff);
-        char number[8];
+        char number[16];
         std::snprintf(number, sizeof number, "%02d", ++shots);
         std::string error;
         EXPECT_TRUE(headless::writePng(frame, (kShots / ("kitchen_" + std::string(number) + "_" + name + ".png")).string(), &error))
@@ -194,9 +194,15 @@ TEST_F(ScreenKitchenPlayTest, TheArtCarriesEveryNameAndLabelTheKitchenUses) {
             continue;
         }
         auto* clip = dynamic_cast<rt::MovieClip*>(o.get());
-        if (n.kind == Container) EXPECT_TRUE(dynamic_cast<rt::DisplayObjectContainer*>(o.get())) << n.path << " holds no children";
-        if (n.kind == Clip) EXPECT_TRUE(clip) << n.path << " is not a clip";
-        if (n.kind == Item) EXPECT_TRUE(dynamic_cast<DraggableElement*>(o.get())) << n.path << " is not bound to DraggableElement";
+        if (n.kind == Container) {
+            EXPECT_TRUE(dynamic_cast<rt::DisplayObjectContainer*>(o.get())) << n.path << " holds no children";
+        }
+        if (n.kind == Clip) {
+            EXPECT_TRUE(clip) << n.path << " is not a clip";
+        }
+        if (n.kind == Item) {
+            EXPECT_TRUE(dynamic_cast<DraggableElement*>(o.get())) << n.path << " is not bound to DraggableElement";
+        }
         for (const std::string& label : n.labels)
             EXPECT_NO_THROW(clip->frameOfLabel(label)) << n.path << " has no frame labelled " << label;
     }
