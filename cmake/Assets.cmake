@@ -4,9 +4,12 @@
 # Files added under source_dir are picked up by the glob (re-checked on every build); the
 # depfile that assetc writes adds the generated sounds it actually used, so a changed sound
 # rebuilds the package too.
+# Rasterised pictures are cached by their SVG's bytes, so builds may share one cache.
+set(TD_ASSETC_CACHE ${CMAKE_BINARY_DIR}/assetc-cache CACHE PATH "Where the asset compiler keeps rasterised pictures")
+
 function(td_add_package module source_dir output)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${source_dir}/*)
-  set(cache_dir ${CMAKE_BINARY_DIR}/assetc-cache/${module})
+  set(cache_dir ${TD_ASSETC_CACHE}/${module})
   set(sound_dir ${CMAKE_BINARY_DIR}/gen/sounds)
   set(depfile ${CMAKE_BINARY_DIR}/assetc-deps/${module}.d)
   add_custom_command(
@@ -38,7 +41,7 @@ function(td_add_light_package module source_dir output_dir file_name)
       OUTPUT ${output}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/assetc-deps ${output_dir}/${density}x
       COMMAND $<TARGET_FILE:assetc> --module-dir ${source_dir} --sound-dir ${CMAKE_BINARY_DIR}/gen/sounds-light
-              --cache-dir ${CMAKE_BINARY_DIR}/assetc-cache/${module} --depfile ${depfile} --out ${output}
+              --cache-dir ${TD_ASSETC_CACHE}/${module} --depfile ${depfile} --out ${output}
               --density ${density} --palette --drop-unplaced --pack-table
       DEPENDS assetc ${sources} td_package_${module}
       DEPFILE ${depfile}

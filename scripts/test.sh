@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine, builds everything and runs every test: the release
-# build, the browser build, the AddressSanitizer/UBSan build, and a short fuzz run of the
-# package reader.
+# build with gcc and with clang, the browser build, the AddressSanitizer/UBSan build, and a
+# short fuzz run of the package reader.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
 
-cmake --preset default
+# Warnings are errors in these builds (TD_WERROR).
+cmake --preset default -DTD_WERROR=ON
 cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs"
 bash scripts/test-deb.sh build   # the .deb installs, runs and uninstalls (a few seconds)
@@ -18,6 +19,12 @@ cmake --preset web
 cmake --build --preset web -j "$jobs"
 npm ci --prefix tests/web --no-audit --no-fund
 ctest --preset web -j "$jobs"
+
+# The same release build with clang: what gcc lets pass and clang does not (a few minutes to
+# build on two cores, its pictures from build/'s raster cache; its tests about a minute).
+cmake --preset clang -DTD_WERROR=ON
+cmake --build --preset clang -j "$jobs"
+ctest --preset clang -j "$jobs"
 
 cmake --preset debug
 cmake --build --preset debug -j "$jobs"
