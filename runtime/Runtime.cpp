@@ -60,7 +60,7 @@ void Runtime::startApp(const std::string& packageName) {
         std::exception_ptr failure;
     };
     auto pending = std::make_shared<Pending>();
-    auto fail = [this, pending](std::exception_ptr e) {
+    auto fail = [this, pending](const std::exception_ptr& e) {
         if (pending->inside) {
             pending->failure = e;
             return;
@@ -72,7 +72,7 @@ void Runtime::startApp(const std::string& packageName) {
         }
     };
     PackageReply reply;
-    reply.done = [this, packageName, fail](std::vector<std::uint8_t> bytes) {
+    reply.done = [this, packageName, fail](const std::vector<std::uint8_t>& bytes) {
         try {
             installApp(packageName, bytes);
         } catch (...) {

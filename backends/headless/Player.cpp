@@ -230,7 +230,7 @@ std::string Player::pathTo(const DisplayObject& o) const {
             if (find(path).get() == &o) return path;
         }
         if (!anchor->parent()) return "-";  // off the stage: no path reaches it
-        below = "." + childSegment(*anchor->parent(), *anchor) + below;
+        below.insert(0, "." + childSegment(*anchor->parent(), *anchor));
     }
     return "stage" + below;
 }

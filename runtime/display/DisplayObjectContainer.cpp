@@ -61,12 +61,13 @@ DisplayObject& DisplayObjectContainer::addChildAt(std::shared_ptr<DisplayObject>
     if (index < 0 || index > numChildren()) throw RangeError("addChildAt: index out of range");
     if (child->parent_) child->parent_->removeChild(*child);
     if (index > numChildren()) index = numChildren();  // the old parent may have been us meanwhile
+    DisplayObject& added = *child;
     Children& kids = editChildren();
-    kids.insert(kids.begin() + index, child);
-    child->parent_ = this;
+    kids.insert(kids.begin() + index, std::move(child));
+    added.parent_ = this;
     hitBoundsChanged();
-    notifyAdded(*child);
-    return *child;
+    notifyAdded(added);
+    return added;
 }
 
 void DisplayObjectContainer::notifyAdded(DisplayObject& child) {

@@ -32,6 +32,8 @@ public:
     std::shared_ptr<const Children> childrenSnapshot() const { return children_; }
 
     // Adds at the top (or at `index`); a child that has another parent leaves it first.
+    // The child is taken by value: the caller's pointer may sit in the children of the parent
+    // that the child is about to leave.
     DisplayObject& addChild(std::shared_ptr<DisplayObject> child);
     DisplayObject& addChildAt(std::shared_ptr<DisplayObject> child, int index);
     // Removing something that is not a child is an error, as it is for the runtime we mirror.

@@ -6,12 +6,12 @@
 namespace rt {
 
 SimpleButton::SimpleButton(std::shared_ptr<const Library> library, int symbolIndex)
-    : library_(library), symbol_(&library->symbols.at(symbolIndex)) {
+    : library_(std::move(library)), symbol_(&library_->symbols.at(symbolIndex)) {
     const SymbolDef& def = *symbol_;
     for (int i = 0; i < 4; ++i) {
         states_[i] = make<Sprite>();
         if (i >= int(def.frames.size())) continue;
-        for (const Placement& p : def.frames[i].children) states_[i]->addChild(makeEditorChild(library, p));
+        for (const Placement& p : def.frames[i].children) states_[i]->addChild(makeEditorChild(library_, p));
     }
 }
 

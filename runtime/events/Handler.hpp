@@ -19,7 +19,8 @@ class Receiver {
 public:
     Receiver() = default;
     Receiver(const Receiver&) : Receiver() {}  // a copy is a new receiver
-    Receiver& operator=(const Receiver&) { return *this; }
+    // Nothing is copied, so assigning an object to itself is as harmless as any other.
+    Receiver& operator=(const Receiver&) { return *this; }  // NOLINT(bugprone-unhandled-self-assignment)
     virtual ~Receiver() = default;
 
     std::weak_ptr<const void> lifeToken() const {

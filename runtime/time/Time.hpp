@@ -14,7 +14,13 @@ inline constexpr Time kFrameUnits = kUnitsPerSecond / kFrameRate;  // 7350
 inline constexpr int kSampleRate = 44100;
 inline constexpr Time kSampleUnits = kUnitsPerSecond / kSampleRate;  // 10
 
-inline constexpr Time fromMs(double ms) { return Time(ms * double(kUnitsPerMs) + 0.5); }
+// Rounded to the nearest unit, halves away from zero (as std::llround, which is not constexpr).
+inline constexpr Time fromMs(double ms) {
+    double units = ms * double(kUnitsPerMs);
+    Time whole = Time(units);  // toward zero
+    double rest = units - double(whole);
+    return whole + (rest >= 0.5 ? 1 : rest <= -0.5 ? -1 : 0);
+}
 inline constexpr double toMs(Time t) { return double(t) / double(kUnitsPerMs); }
 
 }  // namespace rt

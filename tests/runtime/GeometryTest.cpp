@@ -95,4 +95,22 @@ TEST_F(GeometryTest, ChildIndexRulesAndErrors) {
     EXPECT_THROW(kids[1]->addChild(c), ArgumentError);  // no cycles
 }
 
+// A child handed over through the very pointer that its old parent keeps arrives whole: the
+// old parent lets go of that pointer on the way (the sanitizer build would see a dangling one).
+TEST_F(GeometryTest, AChildMovesBetweenParentsThroughItsOldParentsOwnPointer) {
+    auto from = make<Sprite>(), to = make<Sprite>();
+    for (const char* name : {"a", "b"}) {
+        auto c = make<Sprite>();
+        c->setName(name);
+        from->addChild(c);
+    }
+    to->addChild(from->children()[0]);
+    to->addChildAt(from->children()[0], 0);
+    ASSERT_EQ(to->numChildren(), 2);
+    EXPECT_EQ(to->getChildAt(0)->name(), "b");
+    EXPECT_EQ(to->getChildAt(1)->name(), "a");
+    EXPECT_EQ(from->numChildren(), 0);
+    EXPECT_EQ(to->getChildAt(0)->parent(), to.get());
+}
+
 }  // namespace
