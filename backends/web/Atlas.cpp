@@ -33,14 +33,11 @@ void Atlas::forget() {
 AtlasSlot Atlas::slot(const rt::ImageDef& image, int density) {
     auto key = std::make_pair(&image, density);
     if (auto it = slots_.find(key); it != slots_.end()) return it->second;
-    const rt::Raster* raster = nullptr;
-    try {
-        raster = &image.raster(density);
-        if (raster->rgba.empty() && density != 1) raster = &image.raster(1);
-    } catch (...) {
-        slots_[key] = AtlasSlot{};  // reported once; drawn as nothing from then on
-        throw;
-    }
+    // A picture whose pixels do not decode has reported itself, once, for every backend; it
+    // is drawn as nothing from then on.
+    const rt::Raster* raster = image.usableRaster(density);
+    if (raster && raster->rgba.empty() && density != 1) raster = image.usableRaster(1);
+    if (!raster) return slots_[key] = AtlasSlot{};
     AtlasSlot s;
     s.w = raster->width;
     s.h = raster->height;
