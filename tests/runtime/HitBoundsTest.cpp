@@ -171,17 +171,25 @@ DisplayObject::Hit walkEverything(DisplayObject& o, Point p, const Matrix& m) {
 
 }  // namespace
 
-// A long run of random changes to a tree of sprites, pictures and a two-frame clip: after
-// every change, the press the runtime finds at random points is the one a walk over everything
-// finds.
+// A long run of random changes to a tree of sprites, pictures, buttons and timeline clips (some
+// playing on with the frame ticks): after every change, the press the runtime finds at random
+// points is the one a walk over everything finds.
 TEST(HitBounds, RandomChangesNeverLeaveAStaleBound) {
     fixture::World world;
     fixture::Lib lib;
     int square = lib.image("square", {0, 0, 20, 20});
     int wide = lib.image("wide", {-30, -5, 60, 10}, true);
-    int clipSymbol = lib.clip("twoFrames", 2);
+    int clipSymbol = lib.clip("threeFrames", 3);  // a picture here, another there, then none
     lib.place(clipSymbol, 1, Placement::Kind::Picture, square, "", 1, 1, 40, 30);
     lib.place(clipSymbol, 2, Placement::Kind::Picture, wide, "", 2, 2, -50, 60);
+    rt::SymbolDef buttonDef;
+    buttonDef.name = "button";
+    buttonDef.kind = SymbolDef::Kind::Button;
+    buttonDef.frames.resize(4);
+    lib.lib->symbols.push_back(buttonDef);
+    const int buttonSymbol = int(lib.lib->symbols.size()) - 1;
+    lib.place(buttonSymbol, 1, Placement::Kind::Picture, square, "", 1, 3);
+    lib.place(buttonSymbol, 2, Placement::Kind::Picture, wide, "", 4, 4, 30, 30);
     auto l = lib.done();
 
     std::mt19937 random(20261224);
@@ -196,12 +204,18 @@ TEST(HitBounds, RandomChangesNeverLeaveAStaleBound) {
         return out;
     };
     auto make = [&]() -> std::shared_ptr<DisplayObject> {
-        switch (pick(3)) {
+        switch (pick(4)) {
             case 0: return fixture::box(l, pick(2) ? square : wide, "", uniform(0, 700), uniform(0, 400));
             case 1: {
                 auto c = rt::make<MovieClip>(l, clipSymbol);
-                c->stop();
+                if (pick(2)) c->stop();  // the others play on with the frame ticks
                 return c;
+            }
+            case 2: {
+                auto b = rt::make<SimpleButton>(l, buttonSymbol);
+                b->setX(uniform(0, 700));
+                b->setY(uniform(0, 400));
+                return b;
             }
             default: return rt::make<Sprite>();
         }
@@ -234,8 +248,9 @@ TEST(HitBounds, RandomChangesNeverLeaveAStaleBound) {
             if (auto* c = o.asContainer()) c->setMouseChildren(!c->mouseChildren());
         },
         [&](DisplayObject& o) {
-            if (auto* c = dynamic_cast<MovieClip*>(&o)) c->gotoAndStop(c->currentFrame() == 1 ? 2 : 1);
+            if (auto* c = dynamic_cast<MovieClip*>(&o)) c->gotoAndStop(c->currentFrame() % 3 + 1);
         },
+        [&](DisplayObject&) { world.runtime.advanceFrames(1); },
         [&](DisplayObject& o) {  // to another parent, never into itself or below itself
             std::vector<DisplayObjectContainer*> homes = containers();
             DisplayObjectContainer* home = homes[pick(homes.size())];
