@@ -68,8 +68,8 @@ int WebApp::frame(double nowMs) {
         bannerWasShown_ = ads.bannerShown();
         adsDirty_ = true;
     }
-    // The close button's ring fills while it gets ready.
-    if (ads.interstitialShown() && !ads.closeWorks()) adsDirty_ = true;
+    // The close button's ring fills while it gets ready, and its cross shows once it is.
+    if (ads.interstitialShown() && ads.closeProgress() != paintedProgress_) adsDirty_ = true;
     if (adsDirty_) paintAds();
     if (ticked > 0) {
         rt::DrawList list = runtime_.drawList();
@@ -99,8 +99,9 @@ void WebApp::paintAds() {
     adsDirty_ = false;
     adCanvas_.clear();
     backend::LocalAds& ads = platform_.localAds();
+    paintedProgress_ = ads.closeProgress();
     if (ads.interstitialShown())
-        adPainter_.drawInterstitial(layout_.outputWidth, layout_.outputHeight, ads.closeProgress());
+        adPainter_.drawInterstitial(layout_.outputWidth, layout_.outputHeight, paintedProgress_);
     else if (ads.bannerShown())
         adPainter_.drawBanner(layout_.banner);
 }

@@ -87,7 +87,7 @@ private:
     std::vector<std::int16_t> audioOut_, rendered_;
     std::set<const rt::ImageDef*> badPictures_;
     std::optional<rt::Point> lastPointer_;  // device pixels, while over the page
-    double startMs_ = -1, pausedMs_ = 0, hiddenAtMs_ = 0;
+    double startMs_ = -1, pausedMs_ = 0, hiddenAtMs_ = 0, paintedProgress_ = -1;
     bool hidden_ = false, dirty_ = true, adsDirty_ = true, bannerWasShown_ = false, pressOnClose_ = false;
     bool quitShown_ = false;
 };

@@ -367,3 +367,39 @@ test("without WebAssembly the page says so; where sound is refused the game play
   assert.deepEqual(game.errors, []);
   await game.ctx.close();
 });
+
+test("the interstitial is the house ad over the page: a tap on it opens nothing, its close button works once ready", async () => {
+  const at = shopPlaces();
+  const game = await openGame({ viewport: PHONE, dpr: 2, touch: true });
+  await started(game);
+  await play(game, [["wait", 2000], ["tap", ...at["PreloaderView.playBut"]], ["wait", 121600]], { dpr: 2 });
+  const adPixel = (x, y) => game.page.evaluate(([x, y]) => {
+    const c = document.getElementById("ads");
+    return Array.from(c.getContext("2d").getImageData(x ?? c.width / 2, y ?? c.height - 4, 1, 1).data);
+  }, [x, y]);
+  const sky = await adPixel();
+  assert.ok(sky[3] === 255 && sky[2] > sky[0], `the ad covers the page: ${sky}`);
+  // The close button, where the shared ad layer puts it, in CSS pixels.
+  const close = await game.page.evaluate(() => {
+    const c = document.getElementById("ads"), size = Math.max(44, Math.floor(Math.min(c.width, c.height) / 8));
+    const margin = Math.max(8, Math.floor(size / 4)), k = devicePixelRatio;
+    return [(c.width - margin - size / 2) / k, (margin + size / 2) / k];
+  });
+  const pages = [];
+  game.ctx.on("page", (p) => pages.push(p));
+  await game.page.touchscreen.tap(PHONE.width / 2, PHONE.height / 2);  // on the ad: nothing
+  await game.page.touchscreen.tap(...close);                            // not ready yet: nothing
+  await game.page.waitForTimeout(200);
+  assert.deepEqual(await adPixel(), sky);
+  await play(game, [["wait", 3500]], { dpr: 2 });
+  fs.writeFileSync(`${OUT}/interstitial_ready_2x.png`, await game.page.screenshot());
+  // Its cross is drawn once it works, however still the rest of the ad is.
+  const middle = await adPixel(Math.round(close[0] * 2), Math.round(close[1] * 2));
+  assert.ok(middle[0] < 120 && middle[1] < 90, `the close button shows its cross: ${middle}`);
+  await game.page.touchscreen.tap(...close);
+  await play(game, [["frames", 1]], { dpr: 2 });
+  assert.equal((await adPixel())[3], 0, "the ad is gone");
+  assert.equal(pages.length, 0, "the ad opened nothing");
+  assert.deepEqual(game.errors, []);
+  await game.ctx.close();
+});
