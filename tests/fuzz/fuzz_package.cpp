@@ -2,7 +2,7 @@
 // PackageError naming the file; a library that reads is written and read again unchanged,
 // with its table plain and packed.
 // Pictures are not decoded here: their bodies belong to the image decoder, and decoding them on
-// every input made the reader's own paths twenty times slower to explore.
+// every input made the reader's own paths more than ten times slower to explore.
 #include <cstdint>
 #include <cstring>
 

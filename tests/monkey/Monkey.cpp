@@ -1,6 +1,7 @@
 #include "Monkey.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
