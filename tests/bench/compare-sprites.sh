@@ -2,14 +2,18 @@
 # Runs our sprite benchmark (software renderer, and the desktop window under a private Xvfb)
 # and the peer's pages in one go, then prints every table and the ratios: the largest N
 # within 16.7 ms, and ms per frame at N = 1k, 10k, 50k.
+# With a web build (cmake --preset web && cmake --build --preset web --target td_spritepage),
+# our page runs too, in the same headless Chromium as the peer's, right after it.
 # Usage: tests/bench/compare-sprites.sh BUILD_DIR [PEER_DIR]
 #   PEER_DIR defaults to shared/peers/pixi beside the checkout (give it for a checkout kept
 #   elsewhere); it runs from a copy in a temporary folder, where npm may install.
-#   COUNTS=... sets the sprite counts of both.
+#   COUNTS=... sets the sprite counts of all; WEB_BUILD=... the web build (default: build-web
+#   beside BUILD_DIR).
 set -euo pipefail
 build=$(readlink -f "${1:?build folder}")
 here=$(dirname "$(readlink -f "$0")")
 peer=${2:-$here/../../../shared/peers/pixi}  # tests/bench -> checkout -> beside it
+web=${WEB_BUILD:-$(dirname "$build")/build-web}
 counts=${COUNTS:-1000,5000,10000,20000,50000,100000}
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
@@ -29,11 +33,20 @@ if [ -x "$peer/run.sh" ]; then
   [ -d "$cache" ] && cp -r "$cache" "$out/peer/node_modules"
   COUNTS=$counts "$out/peer/run.sh" >"$out/peer.txt"
   [ -d "$cache" ] || cp -r "$out/peer/node_modules" "$cache"
+  if [ -f "$web/spritepage/td_spritepage.wasm" ]; then
+    chromium=${CHROMIUM:-$(command -v chromium || true)}
+    # Debian's /usr/bin/chromium is a wrapper script; playwright wants the browser binary itself.
+    [ "$chromium" = /usr/bin/chromium ] && [ -x /usr/lib/chromium/chromium ] && chromium=/usr/lib/chromium/chromium
+    CHROMIUM=$chromium COUNTS=$counts node "$here/sprites/page/run-page.mjs" "$web/spritepage" \
+      "$out/peer/node_modules/playwright-core" >"$out/page.txt" || true
+  else
+    echo "no sprite page in $web (build the web preset's td_spritepage)" >&2
+  fi
 else
   echo "no peer at $peer" >&2
 fi
 
-for t in software window peer; do
+for t in software window peer page; do
   [ -s "$out/$t.txt" ] || continue
   echo "== $t"
   cat "$out/$t.txt"
