@@ -68,7 +68,8 @@ class GlRenderer {
     this.indices = gl.createBuffer();
     this.capacity = 0;
     this.pages = [];
-    this.maxPage = Math.min(2048, gl.getParameter(gl.MAX_TEXTURE_SIZE) || 2048);
+    // Pages of 1024: a part-filled last page wastes little; larger pictures get a page of their size.
+    this.maxPage = Math.min(1024, gl.getParameter(gl.MAX_TEXTURE_SIZE) || 1024);
   }
 
   grow(quads) {
@@ -164,7 +165,7 @@ class CanvasRenderer {
     this.kind = "canvas";
     this.ctx = canvas.getContext("2d", { alpha: false });
     this.pages = [];
-    this.maxPage = 2048;
+    this.maxPage = 1024;
   }
 
   makePage(page, width, height) {
