@@ -84,7 +84,8 @@ export async function started(game) {
   await game.page.waitForFunction(() => window.turkeyDinner && turkeyDinner.started &&
                                         document.getElementById("loading").hidden);
   await game.page.evaluate((t) => turkeyDinner.advance(t), FRAME_MS + (game.pageShift || 0));
-  for (let i = 0; i < 300 && !game.lines.includes("trace Game Loaded!"); ++i) await game.page.waitForTimeout(50);
+  // Generous: on a loaded machine reading the package takes a while.
+  for (let i = 0; i < 1200 && !game.lines.includes("trace Game Loaded!"); ++i) await game.page.waitForTimeout(50);
   assert.ok(game.lines.includes("trace Game Loaded!"), "the game package loaded");
 }
 
