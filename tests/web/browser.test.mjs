@@ -352,7 +352,7 @@ test("the Menu key ends the game on a goodbye screen; Escape and the back gestur
   await game.ctx.close();
 });
 
-test("without WebAssembly the page says so; where sound is refused the game plays silent, without an error", async () => {
+test("without WebAssembly the page says so; where sound is refused the game plays silent, without an error; without AudioWorklet the fallback plays", async () => {
   const bare = await openGame({ query: "", init: () => { delete window.WebAssembly; } });
   await bare.page.waitForSelector("#nowasm:not([hidden])");
   assert.match(await bare.page.textContent("#nowasm"), /no WebAssembly/);
@@ -366,6 +366,16 @@ test("without WebAssembly the page says so; where sound is refused the game play
   assert.equal(await game.page.evaluate(() => turkeyDinner.audio.running), false);
   assert.deepEqual(game.errors, []);
   await game.ctx.close();
+
+  // Without AudioWorklet the script-processor fallback plays the mixer's sound.
+  const old = await openGame({ viewport: PHONE, dpr: 2, touch: true, init: () => { delete window.AudioWorkletNode; } });
+  await started(old);
+  await play(old, [["wait", 2000], ["tap", ...at["PreloaderView.playBut"]]], { dpr: 2 });
+  await old.page.waitForFunction(() => turkeyDinner.audio.running);
+  await play(old, [["wait", 300]], { dpr: 2 });
+  assert.ok(await old.page.evaluate(() => turkeyDinner.audio.handed > 0));
+  assert.deepEqual(old.errors, []);
+  await old.ctx.close();
 });
 
 test("the interstitial is the house ad over the page: a tap on it opens nothing, its close button works once ready", async () => {
