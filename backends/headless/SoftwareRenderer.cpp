@@ -239,9 +239,9 @@ void innerSpan(std::uint8_t* dst, const Source& src, const RowWalk& w, int k0, i
 #define TD_WIDEN4(p) __builtin_convertvector(*reinterpret_cast<const U8x16u*>(p), Px4)
 
 // Filters four pixels from their 2x2 taps (top-left, top-right, bottom-left, bottom-right
-// texels, four pixels each) with the weights in fx and fy (lane by lane), fades them, and blends them "over" the
-// four frame pixels at `d`. The arithmetic is that of filter(), fade() and blend(), lane for
-// lane: a transparent pixel leaves what is under it exactly as it was.
+// texels, four pixels each) with the weights in fx and fy, fades them, and blends them "over"
+// the four frame pixels at `d`. The arithmetic is that of filter(), fade() and blend(), lane
+// for lane: a transparent pixel leaves what is under it exactly as it was.
 TD_INLINE_KERNEL void filterBlendFour(std::uint8_t* d, const Px4& tl, const Px4& tr, const Px4& bl, const Px4& br,
                                       const Px4& fx, const Px4& fy, std::uint16_t alpha256) {
     const Px4 zero{};
