@@ -276,6 +276,23 @@ TEST_F(ScreenShoppingTovinaTest, AGroceryLandsByItsBoundsOverTheDropRegionsEdgeN
     }
 }
 
+// The loose groceries breathe now and then while they wait; what decides a landing (their
+// bounds) and where a finger takes them stay those at rest through every moment of it.
+TEST_F(ScreenShoppingTovinaTest, IdleLifeNeverChangesAGroceryBounds) {
+    std::map<std::string, rt::Rect> atRest;
+    for (const std::string& name : kGroceries)
+        if (grocery(name)->visible()) atRest[name] = grocery(name)->getBounds(nullptr);
+    ASSERT_EQ(atRest.size(), 6u);
+    for (int frame = 1; frame <= 300; ++frame) {
+        runtime.advanceFrames(1);
+        for (const auto& [name, rest] : atRest) {
+            const rt::Rect now = grocery(name)->getBounds(nullptr);
+            ASSERT_TRUE(now.x == rest.x && now.y == rest.y && now.width == rest.width && now.height == rest.height)
+                << name << " at frame " << frame;
+        }
+    }
+}
+
 TEST_F(ScreenShoppingTovinaTest, PressOnTheBackgroundThenReleaseOnAGroceryDoesNothing) {
     auto lettuce = grocery("lettuce");
     rt::Point before{lettuce->x(), lettuce->y()};
