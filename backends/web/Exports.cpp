@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "Settings.hpp"
 #include "backends/web/WebApp.hpp"
 
 namespace {
@@ -21,9 +22,11 @@ EMSCRIPTEN_KEEPALIVE int td_picture_density(int width, int height) {
     return backend::computeLayout(width, height).density;
 }
 
-EMSCRIPTEN_KEEPALIVE void td_start(const char* packagesFolder, int pageSize) {
+// `askForCheck`: the page's address asks for the grown-up check (for tests of a build that
+// has it off). It can only turn the check on: a build made with it stays with it.
+EMSCRIPTEN_KEEPALIVE void td_start(const char* packagesFolder, int pageSize, int askForCheck) {
     if (g_app) return;
-    g_app = std::make_unique<web::WebApp>(packagesFolder, pageSize);
+    g_app = std::make_unique<web::WebApp>(packagesFolder, pageSize, settings::kGrownUpCheck || askForCheck != 0);
     g_app->start();
 }
 

@@ -6,6 +6,7 @@
 #include "backends/common/AudioQueue.hpp"
 #include "backends/common/Backend.hpp"
 #include "backends/common/ChangedAreas.hpp"
+#include "backends/common/CheckPainter.hpp"
 #include "backends/web/Quads.hpp"
 #include "game/registerClasses.hpp"
 #include "shell/Main.hpp"
@@ -29,11 +30,11 @@ bool openInPage(const std::string& address, std::string& error) {
 }
 }  // namespace
 
-WebApp::WebApp(std::string packagesFolder, int pageSize)
-    : platform_(js::line, &traceStream_, diagnostics_, openInPage),
+WebApp::WebApp(std::string packagesFolder, int pageSize, bool checkLinks)
+    : platform_(js::line, &traceStream_, diagnostics_, openInPage, checkLinks),
       packages_(std::move(packagesFolder)),
       runtime_(platform_, rt::Runtime::Config{"", 1, &packages_}),
-      session_(runtime_, nullptr),
+      session_(runtime_, nullptr, platform_.grownUpCheck()),
       atlas_({[](int page, int w, int h) { js::makePage(page, w, h); },
               [](int page, int x, int y, const rt::Raster& r) { js::putTexels(page, x, y, r); }},
              pageSize),
@@ -64,6 +65,9 @@ int WebApp::frame(double nowMs) {
         ++ticked;
     }
     if (runtime_.quitRequested()) return quitted();
+    followCheck();
+    // The held OK fills up and the rest counts down with time alone.
+    if (backend::GrownUpCheck* check = checkUp(); check && check->animating(checkMs())) adsDirty_ = true;
     if (ads.bannerShown() != bannerWasShown_) {
         bannerWasShown_ = ads.bannerShown();
         adsDirty_ = true;
@@ -100,15 +104,35 @@ void WebApp::paintAds() {
     adCanvas_.clear();
     backend::LocalAds& ads = platform_.localAds();
     paintedProgress_ = ads.closeProgress();
-    if (ads.interstitialShown())
+    if (ads.interstitialShown()) {
         adPainter_.drawInterstitial(layout_.outputWidth, layout_.outputHeight, paintedProgress_);
-    else if (ads.bannerShown())
-        adPainter_.drawBanner(layout_.banner);
+        return;
+    }
+    // The check covers the stage, as on the desktop; the banner strip stays beside it.
+    if (backend::GrownUpCheck* check = checkUp()) backend::drawGrownUpCheck(adCanvas_, layout_, *check, checkMs());
+    if (ads.bannerShown()) adPainter_.drawBanner(layout_.banner);
+}
+
+backend::GrownUpCheck* WebApp::checkUp() {
+    backend::GrownUpCheck* check = platform_.grownUpCheck();
+    return check && check->up() ? check : nullptr;
+}
+
+double WebApp::checkMs() { return rt::toMs(runtime_.clock().now()); }
+
+void WebApp::followCheck() {
+    bool up = checkUp() != nullptr;
+    if (up) adsDirty_ = true;
+    if (up == checkWasUp_) return;
+    checkWasUp_ = up;
+    // The game had the pointer taken while the check was up (the session saw to that); it
+    // comes back where the pointer is now.
+    if (!up) interstitialWent();
 }
 
 bool WebApp::systemPointerShown() {
-    // Over an advertisement the game's own cursor is hidden under it: show the system's.
-    return platform_.pointerVisible() || platform_.localAds().interstitialShown();
+    // Over an advertisement or the check the game's own cursor is hidden: show the system's.
+    return platform_.pointerVisible() || platform_.localAds().interstitialShown() || checkUp();
 }
 
 void WebApp::resize(int width, int height) {
@@ -142,6 +166,7 @@ void WebApp::pointerMove(double x, double y) {
         return;
     }
     pointerAt(x, y);
+    followCheck();
 }
 
 void WebApp::pointerDown(double x, double y) {
@@ -149,8 +174,10 @@ void WebApp::pointerDown(double x, double y) {
         pressOnClose_ = onCloseButton(x, y);
         return;
     }
+    // Over the grown-up check the session gives the press to the check.
     pointerAt(x, y);
     if (session_.pointerOnStage()) session_.down();
+    followCheck();
 }
 
 void WebApp::pointerUp(double x, double y) {
@@ -161,13 +188,17 @@ void WebApp::pointerUp(double x, double y) {
         pressOnClose_ = false;
         return;
     }
+    // Called inside the page's pointerup handler: a release that passes the check opens its
+    // address within the browser's gesture.
     pointerAt(x, y);
     session_.up();
+    followCheck();
 }
 
 void WebApp::pointerLeave() {
     lastPointer_.reset();
     if (!platform_.localAds().interstitialShown()) session_.leave();
+    followCheck();
 }
 
 void WebApp::key(unsigned code) {
@@ -177,7 +208,9 @@ void WebApp::key(unsigned code) {
         if (code == rt::keys::BACK && ads.close()) interstitialWent();
         return;
     }
+    // Over the grown-up check Back is its way back; the game hears no key while it is up.
     session_.key(code);
+    followCheck();
 }
 
 void WebApp::interstitialCame() {

@@ -1,8 +1,8 @@
 #pragma once
 // The game in a page: the runtime on the browser's clock, fed by the page script's pointer,
 // key, visibility and sound calls, its frames turned into quads for the page's renderer and
-// its house ads painted on the page's ad canvas. The behaviour is the headless player's and
-// the desktop's; only input and output differ.
+// its house ads painted on the page's ad canvas, and so is the grown-up check when it is on.
+// The behaviour is the headless player's and the desktop's; only input and output differ.
 
 #include <cstdint>
 #include <set>
@@ -24,8 +24,9 @@ namespace web {
 class WebApp {
 public:
     // `packagesFolder`: the packages' absolute address, ending in "/"; `pageSize`: the side
-    // of a texture page, at most what the GPU takes.
-    WebApp(std::string packagesFolder, int pageSize);
+    // of a texture page, at most what the GPU takes; `checkLinks`: the grown-up check stands
+    // in front of every address the game opens.
+    WebApp(std::string packagesFolder, int pageSize, bool checkLinks);
 
     // Asks for the shell package; the app starts when it has arrived.
     void start();
@@ -71,6 +72,11 @@ private:
     void interstitialWent();
     bool onCloseButton(double x, double y) const;
     void paintAds();
+    backend::GrownUpCheck* checkUp();
+    // The check's time: the runtime's clock, as for the desktop and the headless player.
+    double checkMs();
+    // Input over the check, or a check that came or went, changes what the ad canvas shows.
+    void followCheck();
     int quitted();
 
     ConsoleStream traceStream_{js::trace}, diagnostics_{js::warn};
@@ -89,7 +95,7 @@ private:
     std::optional<rt::Point> lastPointer_;  // device pixels, while over the page
     double startMs_ = -1, pausedMs_ = 0, hiddenAtMs_ = 0, paintedProgress_ = -1;
     bool hidden_ = false, dirty_ = true, adsDirty_ = true, bannerWasShown_ = false, pressOnClose_ = false;
-    bool quitShown_ = false;
+    bool quitShown_ = false, checkWasUp_ = false;
 };
 
 }  // namespace web

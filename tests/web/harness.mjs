@@ -38,8 +38,8 @@ export async function tearDown() {
 }
 
 // The native headless player's output lines for a script.
-export function headless(script, scale = 1) {
-  const r = spawnSync(PLAYER, ["--headless", "--scale", String(scale)], { input: script, encoding: "utf8" });
+export function headless(script, scale = 1, args = []) {
+  const r = spawnSync(PLAYER, ["--headless", "--scale", String(scale), ...args], { input: script, encoding: "utf8" });
   assert.equal(r.status, 0, r.stderr);
   return r.stdout.split("\n").filter((l) => l);
 }
@@ -59,8 +59,8 @@ export function locate(script, paths) {
 // A page of the game in a fresh context; every console line is kept, the player's lines as
 // the headless player writes them. `init` runs in the page before its own scripts.
 export async function openGame({ viewport = DESKTOP, dpr = 1, touch = false, query = "clock=test", contextOptions = {},
-                                 init = null } = {}) {
-  const ctx = await browser.newContext({ viewport, deviceScaleFactor: dpr, isMobile: touch, hasTouch: touch,
+                                 init = null, on = browser } = {}) {
+  const ctx = await on.newContext({ viewport, deviceScaleFactor: dpr, isMobile: touch, hasTouch: touch,
                                          ...contextOptions });
   // Nothing leaves the machine: outside addresses get a small page of their own.
   await ctx.route((url) => !url.href.startsWith(server.url), (route) =>
@@ -92,7 +92,9 @@ export async function started(game) {
 // Runs input on the page and writes the same as a script for the headless player. Steps:
 // ["wait", ms], ["frames", n], ["move", x, y], ["down"], ["up"], ["tap", x, y] (a touch at a
 // stage point), ["drag", [x, y], [x, y]] (as the player's drag: 10 moves, a frame each),
-// ["cancel", [x, y], [x, y]] (a touch pressed, moved, then taken by the system), ["hide"],
+// ["cancel", [x, y], [x, y]] (a touch pressed, moved, then taken by the system), ["hold", [x, y], ms]
+// (a touch held that long on the page's clock, then lifted), ["key", name] (a key of the
+// keyboard, the player's key named after it: Escape is back, ContextMenu is menu), ["hide"],
 // ["show"], and ["unseen", ms] (page time that passes while hidden).
 export async function play(game, steps, { dpr = 1, offset = [0, 0] } = {}) {
   const { page } = game;
@@ -125,6 +127,17 @@ export async function play(game, steps, { dpr = 1, offset = [0, 0] } = {}) {
       await cdp.send("Input.dispatchTouchEvent", { type: "touchCancel", touchPoints: [] });
       await cdp.detach();
       script += `move ${a[0][0]} ${a[0][1]}\ndown\nmove ${a[1][0]} ${a[1][1]}\nframes 1\nleave\n`;
+    } else if (kind === "hold") {
+      const cdp = await page.context().newCDPSession(page);
+      const [x, y] = css(...a[0]);
+      await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x, y }] });
+      await advance(a[1]);
+      await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+      await cdp.detach();
+      script += `move ${a[0][0]} ${a[0][1]}\ndown\nwait ${a[1]}ms\nup\n`;
+    } else if (kind === "key") {
+      await page.keyboard.press(a[0]);
+      script += `key ${{ Escape: "back", ContextMenu: "menu" }[a[0]]}\n`;
     } else if (kind === "tap") { await page.touchscreen.tap(...css(...a)); script += `move ${a[0]} ${a[1]}\ndown\nup\n`; }
     else if (kind === "drag") {
       const [from, to] = a;

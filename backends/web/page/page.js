@@ -127,7 +127,9 @@ class Page {
     const folder = new URL(`packages/${this.density}x/`, location.href).href;
     const n = M.lengthBytesUTF8(folder) + 1, p = M._malloc(n);
     M.stringToUTF8(folder, p, n);
-    M._td_start(p, this.renderer.maxPage);
+    // ?grown-up-check=on puts the check in front of links in a build made without it (the
+    // browser test's way to it); nothing in the address turns it off.
+    M._td_start(p, this.renderer.maxPage, this.params.get("grown-up-check") === "on" ? 1 : 0);
     M._free(p);
     this.started = true;
     this.resize();
