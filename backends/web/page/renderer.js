@@ -128,8 +128,16 @@ class GlRenderer {
       corners(q, o, stage, sx, sy, c);
       const u0 = q[o + 12] / page.width, v0 = q[o + 13] / page.height;
       const u1 = u0 + q[o + 14] / page.width, v1 = v0 + q[o + 15] / page.height;
-      const uv = [u0, v0, u1, v0, u0, v1, u1, v1];
-      for (let k = 0; k < 4; ++k) d.set([c[2 * k], c[2 * k + 1], uv[2 * k], uv[2 * k + 1], q[o + 1]], (i * 4 + k) * 5);
+      // Written in place: an array per vertex would be garbage for every quad of every frame.
+      const alpha = q[o + 1];
+      let at = i * 20;
+      for (let k = 0; k < 4; ++k, at += 5) {
+        d[at] = c[2 * k];
+        d[at + 1] = c[2 * k + 1];
+        d[at + 2] = k & 1 ? u1 : u0;
+        d[at + 3] = k & 2 ? v1 : v0;
+        d[at + 4] = alpha;
+      }
     }
     gl.useProgram(this.program);
     gl.uniform2f(this.where.frameSize, w, h);
