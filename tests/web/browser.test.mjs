@@ -165,8 +165,6 @@ test("the second visit starts offline from the service worker, and a new build r
   }
 });
 
-// Phones: a lost GPU context, sound the system stopped, touches it took, hiding, upright.
-
 const TO_SHOP = TO_PRELOADER + "click PreloaderView.playBut\nwait 1s\nclick CoverView.playButton\nwait 1s\n";
 const SHOP_STEPS = (at) => [...COVER_STEPS(at), ["move", ...at["CoverView.playButton"]], ["down"], ["up"], ["wait", 1000]];
 const shopPlaces = (...more) => ({
@@ -174,6 +172,21 @@ const shopPlaces = (...more) => ({
   ...locate(TO_PRELOADER + "click PreloaderView.playBut\nwait 1s\n", ["CoverView.playButton"]),
   ...(more.length ? locate(TO_SHOP, more) : {}),
 });
+
+test("the game's time starts when its shell arrives, not at the page's next animation frame", async () => {
+  // The page's own animation frames never come, so the test's clock alone runs the game: the
+  // first move of it must still be the game's first frame after its start, as it is for the
+  // headless player.
+  const at = shopPlaces();
+  const game = await openGame({ init: () => { window.requestAnimationFrame = () => 0; } });
+  await started(game, { polling: 10 });
+  const script = await play(game, COVER_STEPS(at));
+  assert.deepEqual(game.lines, headless(script));
+  assert.deepEqual(game.errors, []);
+  await game.ctx.close();
+});
+
+// Phones: a lost GPU context, sound the system stopped, touches it took, hiding, upright.
 
 // Loses the WebGL context and gets it back, then draws at the same time.
 async function loseContext(page) {

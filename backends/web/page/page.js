@@ -91,8 +91,10 @@ class Page {
       const ptr = M._malloc(Math.max(bytes.length, 1));
       M.HEAPU8.set(bytes, ptr);
       M._td_package_done(id, ptr, bytes.length);
-      if (first) $("loading").hidden = true;
-      else this.keepOffline();
+      if (first) {
+        $("loading").hidden = true;
+        this.step();  // the app's time starts now, as it arrived (see away)
+      } else this.keepOffline();
     } catch (e) {
       failed(`A part of the game did not load (${e.message}).`);
       const why = String(e.message), n = M.lengthBytesUTF8(why) + 1, p = M._malloc(n);
@@ -169,6 +171,11 @@ class Page {
     this.wasAway = away;
     this.module._td_set_hidden(away ? 1 : 0, this.now());
     this.audio.setHidden(away);
+    // The app's first frame stamps its start: it runs as soon as the app may start (its
+    // package in, the page in sight), never at whichever animation frame comes next. With the
+    // test's clock the test may have moved the time before that frame, and the app would
+    // start late by that much.
+    if (!away) this.step();
   }
 
   stage() {
