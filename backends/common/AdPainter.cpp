@@ -37,16 +37,33 @@ void drawBlockAd(Canvas& r, int cx, int cy, int h, Colour c) {
             if (kBlockAd[row][col] == '#') r.fillRect(x0 + col * cell, y0 + row * cell, cell, cell, c);
 }
 
-// A pie on a plate: the house advertisement's picture.
+// A pie on a plate, seen from above: a crimped crust round a lattice over the pumpkin
+// filling, the house advertisement's picture.
 void drawPie(Canvas& r, float cx, float cy, float radius) {
+    constexpr Colour kCrust{225, 160, 84, 255};
     fillCircle(r, cx, cy + radius * 0.06f, radius * 1.04f, kBrown);
     fillCircle(r, cx, cy, radius, kWhite);
-    fillCircle(r, cx, cy, radius * 0.78f, kBrown);
-    fillCircle(r, cx, cy, radius * 0.74f, kPumpkin);
-    fillCircle(r, cx, cy, radius * 0.56f, Colour{248, 170, 70, 255});
-    for (int i = 0; i < 6; ++i) {
-        float a = float(i) * 3.14159265f / 3;
-        fillCircle(r, cx + radius * 0.36f * std::cos(a), cy + radius * 0.36f * std::sin(a), radius * 0.07f, kCream);
+    for (int i = 0; i < 18; ++i) {  // the crimped edge
+        float a = float(i) * 3.14159265f / 9;
+        fillCircle(r, cx + radius * 0.7f * std::cos(a), cy + radius * 0.7f * std::sin(a), radius * 0.13f, kBrown);
+    }
+    for (int i = 0; i < 18; ++i) {
+        float a = float(i) * 3.14159265f / 9;
+        fillCircle(r, cx + radius * 0.7f * std::cos(a), cy + radius * 0.7f * std::sin(a), radius * 0.1f, kCrust);
+    }
+    fillCircle(r, cx, cy, radius * 0.7f, kCrust);
+    fillCircle(r, cx, cy, radius * 0.58f, kBrown);
+    fillCircle(r, cx, cy, radius * 0.55f, kPumpkin);
+    // The lattice: three strips each way, each as long as the filling is wide there.
+    const float offsets[3] = {-0.28f, 0.0f, 0.28f};
+    for (int pass = 0; pass < 2; ++pass) {
+        float width = radius * (pass == 0 ? 0.15f : 0.1f);
+        Colour colour = pass == 0 ? kBrown : kCrust;
+        for (float d : offsets) {
+            float half = radius * std::sqrt(0.55f * 0.55f - d * d);
+            fillStroke(r, cx - half, cy + d * radius, cx + half, cy + d * radius, width, colour);
+            fillStroke(r, cx + d * radius, cy - half, cx + d * radius, cy + half, width, colour);
+        }
     }
 }
 }  // namespace
