@@ -36,7 +36,7 @@ status=0
 for p in "${pids[@]}"; do wait "$p" || status=1; done
 printf '%-8s %14s %8s %8s %9s\n' target executions cov ft findings
 for t in "${targets[@]}"; do
-  runs=$(for l in "$out/logs/$t"-*.log; do grep -ao '^#[0-9]*' "$l" | tail -1 | tr -d '#'; done | paste -sd+ | bc)
+  runs=$(for l in "$out/logs/$t"-*.log; do grep -aoE '^#[0-9]+' "$l" | tail -1 | tr -d '#'; done | grep . | paste -sd+ | bc)
   last=$(grep -h "DONE\|pulse\|NEW\|REDUCE" "$out/logs/$t"-*.log | tail -1)
   cov=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$last")
   ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$last")
