@@ -4,19 +4,13 @@
 #include <cmath>
 #include <string>
 
+#include "backends/common/Palette.hpp"
 #include "backends/common/Shapes.hpp"
 
 namespace backend {
 
 namespace {
-constexpr Colour kBrown{90, 53, 32, 255};
-constexpr Colour kCream{255, 246, 224, 255};
-constexpr Colour kButter{255, 233, 168, 255};
-constexpr Colour kMustard{232, 176, 32, 255};
-constexpr Colour kTomato{232, 82, 63, 255};
-constexpr Colour kLeaf{107, 170, 58, 255};
-constexpr Colour kSky{124, 198, 238, 255};
-constexpr Colour kWhite{255, 255, 255, 255};
+using namespace palette;
 constexpr Colour kGrey{214, 206, 190, 255};  // keys that take nothing yet
 constexpr Colour kDim{150, 132, 112, 255};
 
