@@ -332,19 +332,22 @@ void copySpan(std::uint8_t* dst, const std::uint8_t* src, int n, std::uint16_t a
     }
 }
 
+// Draws pixels kb to ke-1 of a row whose walk starts at pixel 0 of `dst`. Where the row starts
+// and how it steps depend only on the row, never on which of its pixels are drawn, so any
+// split of a row or of a frame gives the same bytes.
 template <bool FullAlpha>
-void drawRow(std::uint8_t* dst, const Source& src, const RowWalk& w, int n,
+void drawRow(std::uint8_t* dst, const Source& src, const RowWalk& w, int kb, int ke,
              std::uint16_t alpha256, const SpanKernels& kernels) {
     if (kernels.reference) {
-        edgeSpan<FullAlpha>(dst, src, w, 0, n, alpha256);
+        edgeSpan<FullAlpha>(dst, src, w, kb, ke, alpha256);
         return;
     }
     const std::int64_t fracMask = (kOne - 1) & ~((kOne >> 8) - 1);
     if (w.ds == kOne && w.dt == 0 && (w.s & fracMask) == 0 && (w.t & fracMask) == 0) {
         std::int64_t j = w.t >> kFrac, i0 = w.s >> kFrac;
         if (j < 0 || j >= src.height) return;
-        std::int64_t k0 = std::max<std::int64_t>(0, -i0);
-        std::int64_t k1 = std::min<std::int64_t>(n, src.width - i0);
+        std::int64_t k0 = std::max<std::int64_t>(kb, -i0);
+        std::int64_t k1 = std::min<std::int64_t>(ke, src.width - i0);
         if (k0 >= k1) return;
         copySpan<FullAlpha>(dst + k0 * 4,
                             src.px + std::size_t(j) * src.stride + std::size_t(i0 + k0) * 4,
@@ -360,30 +363,30 @@ void drawRow(std::uint8_t* dst, const Source& src, const RowWalk& w, int n,
         return s >= 0 && s < sMax && t >= 0 && t < tMax;
     };
     const bool shifted = w.ds == kOne && w.dt == 0;
-    int k0 = 0, k1 = 0;
+    int k0 = kb, k1 = kb;
     if (shifted) {
         // One texel a pixel along the row: the inside pixels follow in whole numbers.
         if (w.t >= 0 && w.t < tMax && w.s < sMax) {
-            k0 = int(std::min<std::int64_t>(n, w.s >= 0 ? 0 : (kOne - 1 - w.s) >> kFrac));
-            k1 = int(std::clamp<std::int64_t>((sMax - w.s + kOne - 1) >> kFrac, k0, n));
+            k0 = int(std::clamp<std::int64_t>(w.s >= 0 ? 0 : (kOne - 1 - w.s) >> kFrac, kb, ke));
+            k1 = int(std::clamp<std::int64_t>((sMax - w.s + kOne - 1) >> kFrac, k0, ke));
         }
     } else {
-        double lo = 0, hi = n;
+        double lo = kb, hi = ke;
         const double unit = double(kOne);
         narrow(lo, hi, double(w.s) / unit, double(w.ds) / unit, 0, src.width - 1);
         narrow(lo, hi, double(w.t) / unit, double(w.dt) / unit, 0, src.height - 1);
         if (lo < hi) {
-            k0 = std::clamp(int(std::ceil(lo)), 0, n);
-            k1 = std::clamp(int(std::ceil(hi)), k0, n);
+            k0 = std::clamp(int(std::ceil(lo)), kb, ke);
+            k1 = std::clamp(int(std::ceil(hi)), k0, ke);
             while (k0 < k1 && !inside(k0)) ++k0;
             while (k1 > k0 && !inside(k1 - 1)) --k1;
         }
     }
     if (k0 == k1) {
-        edgeSpan<FullAlpha>(dst, src, w, 0, n, alpha256);
+        edgeSpan<FullAlpha>(dst, src, w, kb, ke, alpha256);
         return;
     }
-    edgeSpan<FullAlpha>(dst, src, w, 0, k0, alpha256);
+    edgeSpan<FullAlpha>(dst, src, w, kb, k0, alpha256);
     if (shifted) {
         const std::int64_t s0 = w.sAt(k0), t0 = w.t;
         kernels.shifted(dst + std::size_t(k0) * 4,
@@ -393,7 +396,7 @@ void drawRow(std::uint8_t* dst, const Source& src, const RowWalk& w, int n,
     } else {
         innerSpan<FullAlpha>(dst, src, w, k0, k1, alpha256);
     }
-    edgeSpan<FullAlpha>(dst, src, w, k1, n, alpha256);
+    edgeSpan<FullAlpha>(dst, src, w, k1, ke, alpha256);
 }
 
 bool finite(const Matrix& m) {
@@ -401,40 +404,43 @@ bool finite(const Matrix& m) {
            std::isfinite(m.tx) && std::isfinite(m.ty);
 }
 
-// Draws a raster whose texel space maps to frame pixels by `toFrame`.
-template <bool FullAlpha>
-void drawRaster(const Source& src, const Matrix& toFrame, const Matrix& toSource,
-                std::uint16_t alpha256, Raster& out, const SpanKernels& kernels) {
-    // Bilinear taps outside the raster are transparent, so coverage fades out over half a
-    // texel beyond each edge.
-    Rect box = toFrame.mapRect({-0.5, -0.5, src.width + 1.0, src.height + 1.0});
-    if (!(box.right() > 0 && box.x < out.width && box.bottom() > 0 && box.y < out.height)) return;
-    const int x0 = int(std::max(0.0, std::floor(box.x)));
-    const int x1 = int(std::min(double(out.width), std::ceil(box.right())));
-    const int y0 = int(std::max(0.0, std::floor(box.y)));
-    const int y1 = int(std::min(double(out.height), std::ceil(box.bottom())));
-    const std::size_t outStride = std::size_t(out.width) * 4;
-    const std::int64_t ds = std::llround(toSource.a * double(kOne));
-    const std::int64_t dt = std::llround(toSource.b * double(kOne));
+// One item of the list, resolved before any pixel is drawn: its raster, where it lands in the
+// frame (pixels x0..x1-1, rows y0..y1-1, already within the frame) and how frame pixels map back
+// to texels.
+struct Prepared {
+    Source src;
+    Matrix toSource;
+    std::int64_t ds, dt;
+    int x0, x1, y0, y1;
+    std::uint16_t alpha256;
+};
 
-    for (int y = y0; y < y1; ++y) {
+// Draws the rows and columns of `p` that fall inside `area` (within the frame).
+template <bool FullAlpha>
+void drawRows(const Prepared& p, Raster& out, const PixelRect& area, const SpanKernels& kernels) {
+    const Matrix& toSource = p.toSource;
+    const Source& src = p.src;
+    const std::size_t outStride = std::size_t(out.width) * 4;
+    const int rowEnd = std::min(p.y1, area.y + area.height), columnEnd = area.x + area.width;
+    for (int y = std::max(p.y0, area.y); y < rowEnd; ++y) {
         const double yc = y + 0.5;
         // Sample position at the centre of pixel x, less half a texel: base + step * x. The
         // extra half of a 256th makes the 8-bit filter weights round rather than truncate.
         const double sBase = toSource.a * 0.5 + toSource.c * yc + toSource.tx - 0.5 + kWeightHalf;
         const double tBase = toSource.b * 0.5 + toSource.d * yc + toSource.ty - 0.5 + kWeightHalf;
-        double lo = x0, hi = x1;
+        double lo = p.x0, hi = p.x1;
         narrow(lo, hi, sBase, toSource.a, -1, src.width);
         narrow(lo, hi, tBase, toSource.b, -1, src.height);
         if (!(lo < hi)) continue;
         // One pixel of slack on each side: the edge sampler reads nothing it should not.
-        const int xa = std::max(x0, int(std::floor(lo)) - 1);
-        const int xb = std::min(x1, int(std::ceil(hi)) + 1);
-        if (xa >= xb) continue;
+        const int xa = std::max(p.x0, int(std::floor(lo)) - 1);
+        const int xb = std::min(p.x1, int(std::ceil(hi)) + 1);
+        const int kb = std::max(0, area.x - xa), ke = std::min(xb, columnEnd) - xa;
+        if (kb >= ke) continue;
         RowWalk w{std::llround((sBase + toSource.a * xa) * double(kOne)),
-                  std::llround((tBase + toSource.b * xa) * double(kOne)), ds, dt};
-        drawRow<FullAlpha>(out.rgba.data() + std::size_t(y) * outStride + std::size_t(xa) * 4, src,
-                           w, xb - xa, alpha256, kernels);
+                  std::llround((tBase + toSource.b * xa) * double(kOne)), p.ds, p.dt};
+        drawRow<FullAlpha>(out.rgba.data() + std::size_t(y) * outStride + std::size_t(xa) * 4, src, w, kb, ke,
+                           p.alpha256, kernels);
     }
 }
 
@@ -444,69 +450,115 @@ std::uint32_t premultiplied(std::uint32_t rgba) {
     return mul(r) | mul(g) << 8 | mul(b) << 16 | a << 24;
 }
 
-}  // namespace
+struct Frame {
+    int width, height;
+};
 
-void renderFrame(const DrawList& list, double scale, Raster& out, std::uint32_t backgroundRGBA,
-                 Kernels kernels) {
+Frame frameFor(double scale) {
     if (!(scale > 0) || !(kStageWidth * scale < kMaxFrameSide + 0.5))
         throw std::invalid_argument("renderFrame: unusable scale " + std::to_string(scale));
     const int width = int(std::lround(kStageWidth * scale));
     const int height = int(std::lround(kStageHeight * scale));
     if (width < 1 || height < 1)
-        throw std::invalid_argument("renderFrame: scale " + std::to_string(scale) +
-                                    " gives an empty frame");
+        throw std::invalid_argument("renderFrame: scale " + std::to_string(scale) + " gives an empty frame");
+    return {width, height};
+}
 
-    out.width = width;
-    out.height = height;
-    out.rgba.resize(std::size_t(width) * std::size_t(height) * 4);
-    const std::uint32_t bg = premultiplied(backgroundRGBA);
-    std::uint8_t* const pixels = out.rgba.data();
-    const std::size_t rowBytes = std::size_t(width) * 4;
-    for (std::size_t i = 0; i < rowBytes; i += 4) std::memcpy(pixels + i, &bg, 4);
-    for (int y = 1; y < height; ++y) std::memcpy(pixels + y * rowBytes, pixels, rowBytes);
+// Resolves `item` for a frame of `frame` pixels (its picture decoded if it had not been):
+// false when it draws nothing there.
+bool prepare(const DrawItem& item, const Matrix& toPixels, int density, Frame frame, Prepared& p) {
+    if (!item.image || !(item.alpha > 0)) return false;
+    const auto alpha256 = std::uint16_t(std::lround(std::min(item.alpha, 1.0) * 256));
+    if (alpha256 == 0) return false;
+    if (!finite(item.transform) || item.transform.determinant() == 0) return false;
+    const Rect& bounds = item.image->bounds;
+    if (!(bounds.width > 0 && bounds.height > 0) || !std::isfinite(bounds.x) || !std::isfinite(bounds.y) ||
+        !std::isfinite(bounds.width) || !std::isfinite(bounds.height))
+        return false;
+    // A picture packaged without a 2x raster is still drawn, from its 1x one.
+    const Raster* chosen = item.image->usableRaster(density);
+    if (chosen && chosen->rgba.empty() && density != 1) chosen = item.image->usableRaster(1);
+    if (!chosen) return false;  // its pixels cannot be decoded (reported once by the picture)
+    const Raster& raster = *chosen;
+    if (raster.width <= 0 || raster.height <= 0 ||
+        raster.rgba.size() != std::size_t(raster.width) * std::size_t(raster.height) * 4)
+        return false;
 
+    // The raster covers the bounds exactly, whatever density the library handed back.
+    const Matrix fromTexels{bounds.width / raster.width, 0, 0, bounds.height / raster.height, bounds.x, bounds.y};
+    const Matrix toFrame = toPixels * item.transform * fromTexels;
+    if (!finite(toFrame) || toFrame.determinant() == 0) return false;
+    const Matrix toSource = toFrame.inverted();
+    if (!finite(toSource) || std::abs(toSource.a) > kMaxStep || std::abs(toSource.b) > kMaxStep ||
+        std::abs(toSource.c) > kMaxStep || std::abs(toSource.d) > kMaxStep)
+        return false;
+
+    // Bilinear taps outside the raster are transparent, so coverage fades out over half a
+    // texel beyond each edge.
+    Rect box = toFrame.mapRect({-0.5, -0.5, raster.width + 1.0, raster.height + 1.0});
+    if (!(box.right() > 0 && box.x < frame.width && box.bottom() > 0 && box.y < frame.height)) return false;
+    p.src = {raster.rgba.data(), raster.width, raster.height, std::size_t(raster.width) * 4};
+    p.toSource = toSource;
+    p.ds = std::llround(toSource.a * double(kOne));
+    p.dt = std::llround(toSource.b * double(kOne));
+    p.x0 = int(std::max(0.0, std::floor(box.x)));
+    p.x1 = int(std::min(double(frame.width), std::ceil(box.right())));
+    p.y0 = int(std::max(0.0, std::floor(box.y)));
+    p.y1 = int(std::min(double(frame.height), std::ceil(box.bottom())));
+    p.alpha256 = alpha256;
+    return true;
+}
+
+void fill(Raster& out, const PixelRect& area, std::uint32_t premultipliedRGBA) {
+    const std::size_t stride = std::size_t(out.width) * 4, rowBytes = std::size_t(area.width) * 4;
+    std::uint8_t* const first = out.rgba.data() + std::size_t(area.y) * stride + std::size_t(area.x) * 4;
+    for (std::size_t i = 0; i < rowBytes; i += 4) std::memcpy(first + i, &premultipliedRGBA, 4);
+    for (int y = 1; y < area.height; ++y) std::memcpy(first + std::size_t(y) * stride, first, rowBytes);
+}
+
+// Paints the part `area` (non-empty, within the frame) of the frame `out` holds.
+void paint(const DrawList& list, double scale, Raster& out, const PixelRect& area, std::uint32_t backgroundRGBA,
+           Kernels kernels) {
+    fill(out, area, premultiplied(backgroundRGBA));
     // The stage is stretched over the whole frame, even where rounding made it uneven.
-    const Matrix toPixels{double(width) / kStageWidth, 0, 0, double(height) / kStageHeight, 0, 0};
+    const Matrix toPixels{double(out.width) / kStageWidth, 0, 0, double(out.height) / kStageHeight, 0, 0};
     const int density = scale > 1 ? 2 : 1;
     const SpanKernels spans = spanKernels(kernels);
-
+    const Frame frame{out.width, out.height};
+    Prepared p;
     for (const DrawItem& item : list) {
-        if (!item.image || !(item.alpha > 0)) continue;
-        const auto alpha256 = std::uint16_t(std::lround(std::min(item.alpha, 1.0) * 256));
-        if (alpha256 == 0) continue;
-        if (!finite(item.transform) || item.transform.determinant() == 0) continue;
-        const Rect& bounds = item.image->bounds;
-        if (!(bounds.width > 0 && bounds.height > 0) || !std::isfinite(bounds.x) ||
-            !std::isfinite(bounds.y) || !std::isfinite(bounds.width) ||
-            !std::isfinite(bounds.height))
+        if (!prepare(item, toPixels, density, frame, p)) continue;
+        if (p.y1 <= area.y || p.y0 >= area.y + area.height || p.x1 <= area.x || p.x0 >= area.x + area.width)
             continue;
-        // A picture packaged without a 2x raster is still drawn, from its 1x one.
-        const Raster* chosen = item.image->usableRaster(density);
-        if (chosen && chosen->rgba.empty() && density != 1) chosen = item.image->usableRaster(1);
-        if (!chosen) continue;  // its pixels cannot be decoded (reported once by the picture)
-        const Raster& raster = *chosen;
-        if (raster.width <= 0 || raster.height <= 0 ||
-            raster.rgba.size() != std::size_t(raster.width) * std::size_t(raster.height) * 4)
-            continue;
-
-        // The raster covers the bounds exactly, whatever density the library handed back.
-        const Matrix fromTexels{bounds.width / raster.width,   0,        0,
-                                bounds.height / raster.height, bounds.x, bounds.y};
-        const Matrix toFrame = toPixels * item.transform * fromTexels;
-        if (!finite(toFrame) || toFrame.determinant() == 0) continue;
-        const Matrix toSource = toFrame.inverted();
-        if (!finite(toSource) || std::abs(toSource.a) > kMaxStep ||
-            std::abs(toSource.b) > kMaxStep || std::abs(toSource.c) > kMaxStep ||
-            std::abs(toSource.d) > kMaxStep)
-            continue;
-
-        const Source src{raster.rgba.data(), raster.width, raster.height,
-                         std::size_t(raster.width) * 4};
-        if (alpha256 == 256)
-            drawRaster<true>(src, toFrame, toSource, alpha256, out, spans);
+        if (p.alpha256 == 256)
+            drawRows<true>(p, out, area, spans);
         else
-            drawRaster<false>(src, toFrame, toSource, alpha256, out, spans);
+            drawRows<false>(p, out, area, spans);
     }
+}
+
+}  // namespace
+
+void renderFrame(const DrawList& list, double scale, Raster& out, std::uint32_t backgroundRGBA, Kernels kernels) {
+    const Frame frame = frameFor(scale);
+    out.width = frame.width;
+    out.height = frame.height;
+    out.rgba.resize(std::size_t(frame.width) * std::size_t(frame.height) * 4);
+    paint(list, scale, out, {0, 0, frame.width, frame.height}, backgroundRGBA, kernels);
+}
+
+void renderArea(const DrawList& list, double scale, Raster& out, PixelRect area, std::uint32_t backgroundRGBA,
+                Kernels kernels) {
+    const Frame frame = frameFor(scale);
+    if (out.width != frame.width || out.height != frame.height ||
+        out.rgba.size() != std::size_t(frame.width) * std::size_t(frame.height) * 4)
+        throw std::invalid_argument("renderArea: the raster is not a frame of scale " + std::to_string(scale));
+    // The part of the area inside the frame; 64-bit sums, so that no edge overflows.
+    const std::int64_t x0 = std::max<std::int64_t>(area.x, 0), y0 = std::max<std::int64_t>(area.y, 0);
+    const std::int64_t x1 = std::min<std::int64_t>(std::int64_t(area.x) + area.width, frame.width);
+    const std::int64_t y1 = std::min<std::int64_t>(std::int64_t(area.y) + area.height, frame.height);
+    if (x0 >= x1 || y0 >= y1) return;
+    paint(list, scale, out, {int(x0), int(y0), int(x1 - x0), int(y1 - y0)}, backgroundRGBA, kernels);
 }
 
 }  // namespace headless

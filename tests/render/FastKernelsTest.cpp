@@ -1,9 +1,14 @@
 // The renderer's fast paths (plain copies, spans several pixels at a time, in the widest and
-// in the baseline instruction set) against its reference sampler: the same bytes, on random cases.
+// in the baseline instruction set) against its reference sampler, and parts of a frame painted
+// alone against the whole frame: the same bytes, on random scenes.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstring>
 #include <random>
+#include <stdexcept>
 #include <vector>
 
 #include "Pictures.hpp"
@@ -35,22 +40,21 @@ std::shared_ptr<Raster> mixedRaster(int width, int height, std::mt19937& gen) {
     });
 }
 
-TEST(FastKernels, MatchTheReferenceSamplerExactly) {
-    std::mt19937 gen(20261223);
-    std::uniform_real_distribution<double> unit(0, 1);
-    Raster fast, reference;
-    for (int round = 0; round < 60; ++round) {
-        std::vector<ImageDef> pictures;
+// A dozen pictures and two dozen items: whole and fractional positions, upright and turned, at
+// one texel a pixel or not, over the frame's edges too; some faded.
+struct RandomScene {
+    std::vector<ImageDef> pictures;
+    DrawList list;
+
+    explicit RandomScene(std::mt19937& gen) {
+        std::uniform_real_distribution<double> unit(0, 1);
         pictures.reserve(12);
         for (int p = 0; p < 12; ++p) {
             int w = 1 + int(gen() % 70), h = 1 + int(gen() % 50);
-            pictures.push_back(test::makePicture({-w / 2.0, -double(h), double(w), double(h)},
-                                                 mixedRaster(w, h, gen), mixedRaster(2 * w, 2 * h, gen)));
+            pictures.push_back(test::makePicture({-w / 2.0, -double(h), double(w), double(h)}, mixedRaster(w, h, gen),
+                                                 mixedRaster(2 * w, 2 * h, gen)));
         }
-        DrawList list;
         for (int item = 0; item < 24; ++item) {
-            // Whole and fractional positions, upright and turned, at one texel a pixel or not,
-            // over the frame's edges too; some faded.
             double x = -40 + unit(gen) * 880, y = -30 + unit(gen) * 540;
             unsigned kind = gen() % 5;
             if (kind == 0) x = std::round(x), y = std::round(y);
@@ -59,15 +63,110 @@ TEST(FastKernels, MatchTheReferenceSamplerExactly) {
             double alpha = gen() % 3 == 0 ? unit(gen) : 1;
             list.push_back({&pictures[gen() % pictures.size()], Matrix::compose(x, y, scale, scale, rotation), alpha});
         }
-        for (double frameScale : {1.0, 2.0, 1.5}) {
-            renderFrame(list, frameScale, reference, 0x336699FF, Kernels::Reference);
+    }
+};
+
+constexpr double kFrameScales[] = {1.0, 2.0, 1.5};
+
+TEST(FastKernels, MatchTheReferenceSamplerExactly) {
+    std::mt19937 gen(20261223);
+    Raster fast, reference;
+    for (int round = 0; round < 60; ++round) {
+        RandomScene scene(gen);
+        for (double frameScale : kFrameScales) {
+            renderFrame(scene.list, frameScale, reference, 0x336699FF, Kernels::Reference);
             for (Kernels kernels : {Kernels::Fast, Kernels::Baseline}) {
-                renderFrame(list, frameScale, fast, 0x336699FF, kernels);
+                renderFrame(scene.list, frameScale, fast, 0x336699FF, kernels);
                 ASSERT_EQ(fast.rgba, reference.rgba) << "round " << round << " at scale " << frameScale
                                                      << (kernels == Kernels::Fast ? " (widest kernels)" : " (baseline kernels)");
             }
         }
     }
+}
+
+// Where `area` (clipped to the frame) covers a pixel, `painted` holds `whole`'s; elsewhere `before`'s.
+::testing::AssertionResult paintedOnlyInside(const Raster& painted, const Raster& whole, const Raster& before,
+                                              headless::PixelRect area) {
+    const std::int64_t x0 = std::max(area.x, 0), x1 = std::min<std::int64_t>(std::int64_t(area.x) + area.width, whole.width);
+    const std::size_t stride = std::size_t(whole.width) * 4;
+    for (int y = 0; y < whole.height; ++y) {
+        const bool rowInside = y >= area.y && std::int64_t(y) < std::int64_t(area.y) + area.height && x0 < x1;
+        // The row in three parts: left of the area, inside it, right of it.
+        const std::int64_t cuts[] = {0, rowInside ? x0 : whole.width, rowInside ? x1 : whole.width, whole.width};
+        for (int part = 0; part < 3; ++part) {
+            const Raster& expected = part == 1 ? whole : before;
+            const std::size_t at = y * stride + std::size_t(cuts[part]) * 4;
+            const std::size_t bytes = std::size_t(cuts[part + 1] - cuts[part]) * 4;
+            if (bytes == 0 || std::memcmp(&painted.rgba[at], &expected.rgba[at], bytes) == 0) continue;
+            for (auto x = cuts[part]; x < cuts[part + 1]; ++x)
+                if (test::pixelAt(painted, int(x), y) != test::pixelAt(expected, int(x), y))
+                    return ::testing::AssertionFailure()
+                           << "pixel " << x << "," << y << (part == 1 ? " inside" : " outside") << " the area is "
+                           << test::pixelAt(painted, int(x), y) << ", expected " << test::pixelAt(expected, int(x), y);
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(RenderArea, PaintsTheWholeFramesBytesInsideAndNothingOutside) {
+    std::mt19937 gen(20261224);
+    Raster whole, painted, before;
+    for (int round = 0; round < 8; ++round) {
+        RandomScene scene(gen);
+        for (double frameScale : kFrameScales) {
+            for (Kernels kernels : {Kernels::Fast, Kernels::Reference}) {
+                renderFrame(scene.list, frameScale, whole, 0x336699FF, kernels);
+                const int w = whole.width, h = whole.height;
+                // What was there before: noise, so that any stray write shows.
+                before = whole;
+                for (auto& byte : before.rgba) byte = std::uint8_t(gen() >> 13);
+                const headless::PixelRect areas[] = {
+                    {0, 0, w, h},
+                    {int(gen() % unsigned(w)), int(gen() % unsigned(h)), 1 + int(gen() % 97), 1 + int(gen() % 61)},
+                    {int(gen() % unsigned(w)), 0, 1, h},                // one column
+                    {0, int(gen() % unsigned(h)), w, 1},                // one row
+                    {-35, -20, 90 + int(gen() % 50), 70},               // over the top left corner
+                    {w - 41, h - 13, 300, 300},                         // over the bottom right one
+                    {INT_MIN / 2, 17, INT_MAX, 3},                      // wider than any frame
+                };
+                for (const headless::PixelRect& area : areas) {
+                    painted = before;
+                    headless::renderArea(scene.list, frameScale, painted, area, 0x336699FF, kernels);
+                    ASSERT_TRUE(paintedOnlyInside(painted, whole, before, area))
+                        << "round " << round << " at scale " << frameScale << ", area " << area.x << "," << area.y
+                        << " " << area.width << "x" << area.height;
+                }
+            }
+        }
+    }
+}
+
+TEST(RenderArea, AnEmptyOrOutsideAreaPaintsNothing) {
+    std::mt19937 gen(7);
+    RandomScene scene(gen);
+    Raster frame;
+    renderFrame({}, 1, frame, 0x000000FF);
+    const Raster before = frame;
+    const headless::PixelRect areas[] = {{10, 10, 0, 5}, {10, 10, 5, 0}, {10, 10, -5, 5},
+                                         {800, 0, 10, 10}, {0, 480, 10, 10}, {-10, -10, 10, 10}};
+    for (const headless::PixelRect& area : areas) {
+        headless::renderArea(scene.list, 1, frame, area, 0xFFFFFFFF);
+        ASSERT_EQ(frame.rgba, before.rgba) << area.x << "," << area.y << " " << area.width << "x" << area.height;
+    }
+}
+
+TEST(RenderArea, RefusesARasterThatIsNotTheFrame) {
+    Raster frame;
+    renderFrame({}, 1, frame, 0x000000FF);
+    const headless::PixelRect area{0, 0, 10, 10};
+    // The frame of another scale, a raster never drawn, and one whose pixels do not match its size.
+    EXPECT_THROW(headless::renderArea({}, 2, frame, area, 0xFFFFFFFF), std::invalid_argument);
+    Raster empty;
+    EXPECT_THROW(headless::renderArea({}, 1, empty, area, 0xFFFFFFFF), std::invalid_argument);
+    Raster truncated = frame;
+    truncated.rgba.resize(truncated.rgba.size() - 4);
+    EXPECT_THROW(headless::renderArea({}, 1, truncated, area, 0xFFFFFFFF), std::invalid_argument);
+    EXPECT_THROW(headless::renderArea({}, 0, frame, area, 0xFFFFFFFF), std::invalid_argument);
 }
 
 }  // namespace
