@@ -7,7 +7,10 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "backends/headless/WorkerPool.hpp"
 #include "runtime/display/Stage.hpp"
 
 namespace headless {
@@ -516,39 +519,108 @@ void fill(Raster& out, const PixelRect& area, std::uint32_t premultipliedRGBA) {
     for (int y = 1; y < area.height; ++y) std::memcpy(first + std::size_t(y) * stride, first, rowBytes);
 }
 
-// Paints the part `area` (non-empty, within the frame) of the frame `out` holds.
+// An area smaller than this is drawn on the calling thread alone: waking helpers would cost
+// more than they save.
+constexpr std::int64_t kLeastPixelsToShare = 64 * 1024;
+// Bands per thread: enough that a thread finishing early finds more, few enough that an item
+// crossing several bands sets up only a few extra times.
+constexpr int kBandsPerThread = 4;
+constexpr int kLeastBandRows = 8;
+
+// The items of one frame and, once the area is split, which of them each band meets. Kept
+// from frame to frame so that a steady scene allocates nothing.
+struct Work {
+    std::vector<Prepared> items;
+    std::vector<int> bandStart, bandItems, bandFill;
+};
+
+// Paints the part `area` (non-empty, within the frame) of the frame `out` holds. Every item is
+// resolved first, on the calling thread (its picture may be decoded then); then the area is
+// drawn in bands of rows, each band with every item that meets it, in the list's order.
 void paint(const DrawList& list, double scale, Raster& out, const PixelRect& area, std::uint32_t backgroundRGBA,
-           Kernels kernels) {
-    fill(out, area, premultiplied(backgroundRGBA));
+           const RenderOptions& options) {
     // The stage is stretched over the whole frame, even where rounding made it uneven.
     const Matrix toPixels{double(out.width) / kStageWidth, 0, 0, double(out.height) / kStageHeight, 0, 0};
     const int density = scale > 1 ? 2 : 1;
-    const SpanKernels spans = spanKernels(kernels);
     const Frame frame{out.width, out.height};
+    static thread_local Work work;
+    std::vector<Prepared>& items = work.items;
+    items.clear();
     Prepared p;
     for (const DrawItem& item : list) {
         if (!prepare(item, toPixels, density, frame, p)) continue;
         if (p.y1 <= area.y || p.y0 >= area.y + area.height || p.x1 <= area.x || p.x0 >= area.x + area.width)
             continue;
-        if (p.alpha256 == 256)
-            drawRows<true>(p, out, area, spans);
-        else
-            drawRows<false>(p, out, area, spans);
+        items.push_back(p);
     }
+
+    int threads = options.threads > 0 ? options.threads : defaultThreads();
+    if (options.threads <= 0 && std::int64_t(area.width) * area.height < kLeastPixelsToShare) threads = 1;
+    int rows = options.bandRows > 0 ? options.bandRows
+                                    : std::max(kLeastBandRows, (area.height + threads * kBandsPerThread - 1) /
+                                                                   (threads * kBandsPerThread));
+    if (threads == 1) rows = area.height;
+    rows = std::min(rows, area.height);
+    const int bands = (area.height + rows - 1) / rows;
+
+    // Which items each band meets, band by band in the list's order.
+    std::vector<int>& start = work.bandStart;
+    std::vector<int>& members = work.bandItems;
+    start.assign(std::size_t(bands) + 1, 0);
+    auto bandsOf = [&](const Prepared& q) {
+        return std::pair{(std::max(q.y0, area.y) - area.y) / rows,
+                         (std::min(q.y1, area.y + area.height) - 1 - area.y) / rows + 1};
+    };
+    if (bands > 1) {
+        for (const Prepared& q : items) {
+            auto [b0, b1] = bandsOf(q);
+            for (int b = b0; b < b1; ++b) ++start[std::size_t(b) + 1];
+        }
+        for (int b = 0; b < bands; ++b) start[std::size_t(b) + 1] += start[std::size_t(b)];
+        members.resize(std::size_t(start[std::size_t(bands)]));
+        std::vector<int>& fillAt = work.bandFill;
+        fillAt.assign(start.begin(), start.end() - 1);
+        for (int i = 0; i < int(items.size()); ++i) {
+            auto [b0, b1] = bandsOf(items[std::size_t(i)]);
+            for (int b = b0; b < b1; ++b) members[std::size_t(fillAt[std::size_t(b)]++)] = i;
+        }
+    }
+
+    const std::uint32_t background = premultiplied(backgroundRGBA);
+    const SpanKernels spans = spanKernels(options.kernels);
+    auto drawBand = [&](int band) {
+        const int top = area.y + band * rows;
+        const PixelRect part{area.x, top, area.width, std::min(rows, area.y + area.height - top)};
+        fill(out, part, background);
+        auto draw = [&](const Prepared& q) {
+            if (q.alpha256 == 256)
+                drawRows<true>(q, out, part, spans);
+            else
+                drawRows<false>(q, out, part, spans);
+        };
+        if (bands == 1) {
+            for (const Prepared& q : items) draw(q);
+        } else {
+            for (int k = start[std::size_t(band)]; k < start[std::size_t(band) + 1]; ++k)
+                draw(items[std::size_t(members[std::size_t(k)])]);
+        }
+    };
+    runParts(bands, threads, drawBand);
 }
 
 }  // namespace
 
-void renderFrame(const DrawList& list, double scale, Raster& out, std::uint32_t backgroundRGBA, Kernels kernels) {
+void renderFrame(const DrawList& list, double scale, Raster& out, std::uint32_t backgroundRGBA,
+                 const RenderOptions& options) {
     const Frame frame = frameFor(scale);
     out.width = frame.width;
     out.height = frame.height;
     out.rgba.resize(std::size_t(frame.width) * std::size_t(frame.height) * 4);
-    paint(list, scale, out, {0, 0, frame.width, frame.height}, backgroundRGBA, kernels);
+    paint(list, scale, out, {0, 0, frame.width, frame.height}, backgroundRGBA, options);
 }
 
 void renderArea(const DrawList& list, double scale, Raster& out, PixelRect area, std::uint32_t backgroundRGBA,
-                Kernels kernels) {
+                const RenderOptions& options) {
     const Frame frame = frameFor(scale);
     if (out.width != frame.width || out.height != frame.height ||
         out.rgba.size() != std::size_t(frame.width) * std::size_t(frame.height) * 4)
@@ -558,7 +630,7 @@ void renderArea(const DrawList& list, double scale, Raster& out, PixelRect area,
     const std::int64_t x1 = std::min<std::int64_t>(std::int64_t(area.x) + area.width, frame.width);
     const std::int64_t y1 = std::min<std::int64_t>(std::int64_t(area.y) + area.height, frame.height);
     if (x0 >= x1 || y0 >= y1) return;
-    paint(list, scale, out, {int(x0), int(y0), int(x1 - x0), int(y1 - y0)}, backgroundRGBA, kernels);
+    paint(list, scale, out, {int(x0), int(y0), int(x1 - x0), int(y1 - y0)}, backgroundRGBA, options);
 }
 
 }  // namespace headless

@@ -23,8 +23,23 @@ namespace headless {
 // has it), which give the same bytes exactly. `Kernels::Baseline` takes the same fast paths in
 // their baseline instruction set (SSE2 on x86-64) whatever the CPU, so that tests check both.
 enum class Kernels { Fast, Baseline, Reference };
+
+// How a frame is drawn; the bytes are the same whatever is chosen here, but for the kernels'.
+struct RenderOptions {
+    RenderOptions(Kernels kernels = Kernels::Fast, int threads = 0, int bandRows = 0)
+        : kernels(kernels), threads(threads), bandRows(bandRows) {}
+
+    Kernels kernels;
+    // Threads that draw, the caller's among them, each taking bands of rows in turn: 1 draws on
+    // the calling thread alone; 0 takes the machine's cores (a few at most), and the calling
+    // thread alone for a small area.
+    int threads;
+    // Rows in a band; 0 chooses from the area and the threads.
+    int bandRows;
+};
+
 void renderFrame(const rt::DrawList& list, double scale, rt::Raster& out, std::uint32_t backgroundRGBA,
-                 Kernels kernels = Kernels::Fast);
+                 const RenderOptions& options = {});
 
 // Frame pixels: columns x to x+width-1, rows y to y+height-1.
 struct PixelRect {
@@ -37,6 +52,6 @@ struct PixelRect {
 // std::invalid_argument, as it does for an unusable scale. The area is clipped to the frame;
 // an empty one paints nothing.
 void renderArea(const rt::DrawList& list, double scale, rt::Raster& out, PixelRect area,
-                std::uint32_t backgroundRGBA, Kernels kernels = Kernels::Fast);
+                std::uint32_t backgroundRGBA, const RenderOptions& options = {});
 
 }  // namespace headless

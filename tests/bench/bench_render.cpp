@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -88,11 +89,13 @@ const Scene& scene() {
     return s;
 }
 
+// Arguments: the frame's scale, then the threads (0: the renderer's default).
 void render(benchmark::State& state, const DrawList& list) {
     const double scale = double(state.range(0));
+    const headless::RenderOptions options(headless::Kernels::Fast, int(state.range(1)));
     Raster out;
     for (auto _ : state) {
-        headless::renderFrame(list, scale, out, 0xFFFFFFFF);
+        headless::renderFrame(list, scale, out, 0xFFFFFFFF, options);
         benchmark::DoNotOptimize(out.rgba.data());
         benchmark::ClobberMemory();
     }
@@ -102,17 +105,29 @@ void render(benchmark::State& state, const DrawList& list) {
 void BM_RenderFrame(benchmark::State& state) {
     render(state, scene().list);
 }
-BENCHMARK(BM_RenderFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrame)->ArgsProduct({{1, 2}, {1, 2, 4, 8, 0}})->Unit(benchmark::kMillisecond);
 
 // The parts of that frame: the background alone, then the pictures without it.
 void BM_RenderBackgroundOnly(benchmark::State& state) {
     render(state, {scene().list.front()});
 }
-BENCHMARK(BM_RenderBackgroundOnly)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderBackgroundOnly)->ArgsProduct({{1, 2}, {1, 0}})->Unit(benchmark::kMillisecond);
 
 void BM_RenderPicturesOnly(benchmark::State& state) {
     render(state, DrawList(scene().list.begin() + 1, scene().list.end()));
 }
-BENCHMARK(BM_RenderPicturesOnly)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderPicturesOnly)->ArgsProduct({{1, 2}, {1, 0}})->Unit(benchmark::kMillisecond);
+
+// The yardstick for a frame: copying one 1x frame's bytes (800x480 pixels) on one thread.
+void BM_MemcpyFrame(benchmark::State& state) {
+    std::vector<std::uint8_t> from(800 * 480 * 4, 7), to(from.size());
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), from.size());
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(from.size()));
+}
+BENCHMARK(BM_MemcpyFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -14,15 +14,17 @@ void BM_SpritesTickAndDrawList(benchmark::State& state) {
 }
 BENCHMARK(BM_SpritesTickAndDrawList)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// Arguments: the sprites, then the renderer's threads (0: its default).
 void BM_SpritesFrame(benchmark::State& state) {
     bench::SpriteScene scene;
     scene.setCount(int(state.range(0)));
+    const headless::RenderOptions options(headless::Kernels::Fast, int(state.range(1)));
     rt::Raster out;
     for (auto _ : state) {
-        headless::renderFrame(scene.step(), 1, out, 0x1099bbff);
+        headless::renderFrame(scene.step(), 1, out, 0x1099bbff, options);
         benchmark::DoNotOptimize(out.rgba.data());
     }
 }
-BENCHMARK(BM_SpritesFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpritesFrame)->ArgsProduct({{1000, 10000, 20000}, {1, 0}})->Unit(benchmark::kMillisecond);
 
 }  // namespace

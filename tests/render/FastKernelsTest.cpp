@@ -1,6 +1,7 @@
 // The renderer's fast paths (plain copies, spans several pixels at a time, in the widest and
-// in the baseline instruction set) against its reference sampler, and parts of a frame painted
-// alone against the whole frame: the same bytes, on random scenes.
+// in the baseline instruction set) against its reference sampler, frames drawn in bands on
+// several threads against one thread, and parts of a frame painted alone against the whole
+// frame: the same bytes, on random scenes.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <random>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "Pictures.hpp"
@@ -84,6 +86,55 @@ TEST(FastKernels, MatchTheReferenceSamplerExactly) {
     }
 }
 
+// Bands of any height, on any number of threads, in whatever order the threads take them.
+struct Split {
+    int threads, bandRows;
+};
+constexpr Split kSplits[] = {{2, 0}, {3, 1}, {4, 7}, {8, 13}, {5, 2000}, {0, 0}, {0, 3}};
+
+TEST(Bands, AnySplitDrawsTheSameBytesAsOneThread) {
+    std::mt19937 gen(20261225);
+    Raster one, reference, banded;
+    for (int round = 0; round < 20; ++round) {
+        RandomScene scene(gen);
+        for (double frameScale : kFrameScales) {
+            renderFrame(scene.list, frameScale, one, 0x336699FF, headless::RenderOptions(Kernels::Fast, 1));
+            renderFrame(scene.list, frameScale, reference, 0x336699FF,
+                        headless::RenderOptions(Kernels::Reference, 1));
+            ASSERT_EQ(one.rgba, reference.rgba) << "round " << round << " at scale " << frameScale;
+            for (const Split& split : kSplits)
+                for (Kernels kernels : {Kernels::Fast, Kernels::Reference}) {
+                    renderFrame(scene.list, frameScale, banded, 0x336699FF,
+                                headless::RenderOptions(kernels, split.threads, split.bandRows));
+                    ASSERT_EQ(banded.rgba, one.rgba)
+                        << "round " << round << " at scale " << frameScale << ", " << split.threads << " threads, "
+                        << split.bandRows << " rows a band" << (kernels == Kernels::Reference ? " (reference)" : "");
+                }
+        }
+    }
+}
+
+// Callers on several threads at once: one gets the helpers, the others draw alone, and each
+// gets its own frame.
+TEST(Bands, CallersOnSeveralThreadsEachGetTheirFrame) {
+    std::mt19937 gen(31);
+    std::vector<RandomScene> scenes;
+    for (int k = 0; k < 4; ++k) scenes.emplace_back(gen);
+    std::vector<Raster> expected(scenes.size()), got(scenes.size());
+    for (std::size_t k = 0; k < scenes.size(); ++k)
+        renderFrame(scenes[k].list, 1.5, expected[k], 0x336699FF, headless::RenderOptions(Kernels::Fast, 1));
+    std::vector<std::thread> callers;
+    for (std::size_t k = 0; k < scenes.size(); ++k)
+        callers.emplace_back([&, k] {
+            for (int repeat = 0; repeat < 10; ++repeat) {
+                renderFrame(scenes[k].list, 1.5, got[k], 0x336699FF, headless::RenderOptions(Kernels::Fast, 4, 5));
+                if (got[k].rgba != expected[k].rgba) return;
+            }
+        });
+    for (std::thread& t : callers) t.join();
+    for (std::size_t k = 0; k < scenes.size(); ++k) EXPECT_EQ(got[k].rgba, expected[k].rgba) << "caller " << k;
+}
+
 // Where `area` (clipped to the frame) covers a pixel, `painted` holds `whole`'s; elsewhere `before`'s.
 ::testing::AssertionResult paintedOnlyInside(const Raster& painted, const Raster& whole, const Raster& before,
                                               headless::PixelRect area) {
@@ -130,11 +181,16 @@ TEST(RenderArea, PaintsTheWholeFramesBytesInsideAndNothingOutside) {
                     {INT_MIN / 2, 17, INT_MAX, 3},                      // wider than any frame
                 };
                 for (const headless::PixelRect& area : areas) {
-                    painted = before;
-                    headless::renderArea(scene.list, frameScale, painted, area, 0x336699FF, kernels);
-                    ASSERT_TRUE(paintedOnlyInside(painted, whole, before, area))
-                        << "round " << round << " at scale " << frameScale << ", area " << area.x << "," << area.y
-                        << " " << area.width << "x" << area.height;
+                    // On one thread, and in bands on several.
+                    for (const Split& split : {Split{1, 0}, kSplits[round % std::size(kSplits)]}) {
+                        painted = before;
+                        headless::renderArea(scene.list, frameScale, painted, area, 0x336699FF,
+                                             headless::RenderOptions(kernels, split.threads, split.bandRows));
+                        ASSERT_TRUE(paintedOnlyInside(painted, whole, before, area))
+                            << "round " << round << " at scale " << frameScale << ", area " << area.x << ","
+                            << area.y << " " << area.width << "x" << area.height << ", " << split.threads
+                            << " threads, " << split.bandRows << " rows a band";
+                    }
                 }
             }
         }
