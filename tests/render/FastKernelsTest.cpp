@@ -70,6 +70,20 @@ struct RandomScene {
 
 constexpr double kFrameScales[] = {1.0, 2.0, 1.5};
 
+// The same frame to the byte; otherwise the first pixel that differs.
+::testing::AssertionResult sameFrame(const Raster& got, const Raster& expected) {
+    if (got.width != expected.width || got.height != expected.height)
+        return ::testing::AssertionFailure() << "a " << got.width << "x" << got.height << " frame, expected "
+                                             << expected.width << "x" << expected.height;
+    if (got.rgba == expected.rgba) return ::testing::AssertionSuccess();
+    for (int y = 0; y < got.height; ++y)
+        for (int x = 0; x < got.width; ++x)
+            if (test::pixelAt(got, x, y) != test::pixelAt(expected, x, y))
+                return ::testing::AssertionFailure() << "pixel " << x << "," << y << " is " << test::pixelAt(got, x, y)
+                                                     << ", expected " << test::pixelAt(expected, x, y);
+    return ::testing::AssertionFailure() << "the bytes differ";
+}
+
 TEST(FastKernels, MatchTheReferenceSamplerExactly) {
     std::mt19937 gen(20261223);
     Raster fast, reference;
@@ -79,7 +93,7 @@ TEST(FastKernels, MatchTheReferenceSamplerExactly) {
             renderFrame(scene.list, frameScale, reference, 0x336699FF, Kernels::Reference);
             for (Kernels kernels : {Kernels::Fast, Kernels::Baseline}) {
                 renderFrame(scene.list, frameScale, fast, 0x336699FF, kernels);
-                ASSERT_EQ(fast.rgba, reference.rgba) << "round " << round << " at scale " << frameScale
+                ASSERT_TRUE(sameFrame(fast, reference)) << "round " << round << " at scale " << frameScale
                                                      << (kernels == Kernels::Fast ? " (widest kernels)" : " (baseline kernels)");
             }
         }
@@ -101,12 +115,12 @@ TEST(Bands, AnySplitDrawsTheSameBytesAsOneThread) {
             renderFrame(scene.list, frameScale, one, 0x336699FF, headless::RenderOptions(Kernels::Fast, 1));
             renderFrame(scene.list, frameScale, reference, 0x336699FF,
                         headless::RenderOptions(Kernels::Reference, 1));
-            ASSERT_EQ(one.rgba, reference.rgba) << "round " << round << " at scale " << frameScale;
+            ASSERT_TRUE(sameFrame(one, reference)) << "round " << round << " at scale " << frameScale;
             for (const Split& split : kSplits)
                 for (Kernels kernels : {Kernels::Fast, Kernels::Reference}) {
                     renderFrame(scene.list, frameScale, banded, 0x336699FF,
                                 headless::RenderOptions(kernels, split.threads, split.bandRows));
-                    ASSERT_EQ(banded.rgba, one.rgba)
+                    ASSERT_TRUE(sameFrame(banded, one))
                         << "round " << round << " at scale " << frameScale << ", " << split.threads << " threads, "
                         << split.bandRows << " rows a band" << (kernels == Kernels::Reference ? " (reference)" : "");
                 }
@@ -132,7 +146,7 @@ TEST(Bands, CallersOnSeveralThreadsEachGetTheirFrame) {
             }
         });
     for (std::thread& t : callers) t.join();
-    for (std::size_t k = 0; k < scenes.size(); ++k) EXPECT_EQ(got[k].rgba, expected[k].rgba) << "caller " << k;
+    for (std::size_t k = 0; k < scenes.size(); ++k) EXPECT_TRUE(sameFrame(got[k], expected[k])) << "caller " << k;
 }
 
 // Where `area` (clipped to the frame) covers a pixel, `painted` holds `whole`'s; elsewhere `before`'s.
