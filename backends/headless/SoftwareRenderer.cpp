@@ -265,9 +265,8 @@ TD_INLINE_KERNEL void filterBlendFour(std::uint8_t* d, const Px4& tl, const Px4&
 
 // Pixels whose four taps are inside, on a row where the picture is only shifted (one texel a
 // pixel, no turn): every pixel has the same filter weights, and the taps are contiguous.
-TD_INLINE_KERNEL void shiftedSpanBody(std::uint8_t* dst, const std::uint8_t* top, std::size_t stride, int n,
+TD_INLINE_KERNEL void shiftedSpanBody(std::uint8_t* dst, const std::uint8_t* top, const std::uint8_t* bottom, int n,
                                       std::uint32_t fx, std::uint32_t fy, std::uint16_t alpha256) {
-    const std::uint8_t* bottom = top + stride;
     const Px4 zero{};
     const Px4 wx = zero + std::uint16_t(fx), wy = zero + std::uint16_t(fy);
     int k = 0;
@@ -285,14 +284,14 @@ TD_INLINE_KERNEL void shiftedSpanBody(std::uint8_t* dst, const std::uint8_t* top
 
 #undef TD_WIDEN4
 
-void shiftedSpanBase(std::uint8_t* dst, const std::uint8_t* top, std::size_t stride, int n, std::uint32_t fx,
+void shiftedSpanBase(std::uint8_t* dst, const std::uint8_t* top, const std::uint8_t* bottom, int n, std::uint32_t fx,
                      std::uint32_t fy, std::uint16_t alpha256) {
-    shiftedSpanBody(dst, top, stride, n, fx, fy, alpha256);
+    shiftedSpanBody(dst, top, bottom, n, fx, fy, alpha256);
 }
 #if TD_HAVE_AVX2_COPY
-TD_AVX2 void shiftedSpanAvx2(std::uint8_t* dst, const std::uint8_t* top, std::size_t stride, int n, std::uint32_t fx,
-                             std::uint32_t fy, std::uint16_t alpha256) {
-    shiftedSpanBody(dst, top, stride, n, fx, fy, alpha256);
+TD_AVX2 void shiftedSpanAvx2(std::uint8_t* dst, const std::uint8_t* top, const std::uint8_t* bottom, int n,
+                             std::uint32_t fx, std::uint32_t fy, std::uint16_t alpha256) {
+    shiftedSpanBody(dst, top, bottom, n, fx, fy, alpha256);
 }
 #endif
 
@@ -335,6 +334,44 @@ void copySpan(std::uint8_t* dst, const std::uint8_t* src, int n, std::uint16_t a
     }
 }
 
+// Transparent texels standing in for a row above or below the raster.
+constexpr int kZeroTexels = 4096;
+alignas(64) const std::uint8_t kZeroRow[kZeroTexels * 4] = {};
+
+// Pixels kb to ke-1 of a row where the picture is only shifted (one texel a pixel, no turn).
+// Pixel k filters columns i0+k and i0+k+1 of rows j and j+1 with the same weights for every
+// pixel; taps outside the raster are transparent, as the edge sampler has them: a missing row
+// is read from zeros, and the first and last pixels, which have one column outside, are
+// filtered on their own.
+template <bool FullAlpha>
+void shiftedRow(std::uint8_t* dst, const Source& src, const RowWalk& w, int kb, int ke, std::uint16_t alpha256,
+                const SpanKernels& kernels) {
+    const std::int64_t j = w.t >> kFrac, i0 = w.s >> kFrac;
+    const bool topIn = j >= 0 && j < src.height, bottomIn = j + 1 >= 0 && j + 1 < src.height;
+    if (!topIn && !bottomIn) return;  // every tap transparent: nothing shows
+    if ((!topIn || !bottomIn) && src.width > kZeroTexels) {
+        edgeSpan<FullAlpha>(dst, src, w, kb, ke, alpha256);
+        return;
+    }
+    const std::uint8_t* top = topIn ? src.px + std::size_t(j) * src.stride : kZeroRow;
+    const std::uint8_t* bottom = bottomIn ? src.px + std::size_t(j + 1) * src.stride : kZeroRow;
+    const std::uint32_t fx = std::uint32_t(w.s >> (kFrac - 8)) & 255, fy = std::uint32_t(w.t >> (kFrac - 8)) & 255;
+    auto edgePixel = [&](std::int64_t k, std::uint32_t topLeft, std::uint32_t topRight, std::uint32_t bottomLeft,
+                         std::uint32_t bottomRight) {
+        if (k < kb || k >= ke) return;
+        Px v = filter(pairOf(topLeft, topRight), pairOf(bottomLeft, bottomRight), fx, fy);
+        blend(dst + std::size_t(k) * 4, fade<FullAlpha>(v, alpha256));
+    };
+    const std::size_t last = std::size_t(src.width - 1) * 4;
+    edgePixel(-1 - i0, 0, load(top), 0, load(bottom));
+    const std::int64_t k0 = std::max<std::int64_t>(kb, -i0), k1 = std::min<std::int64_t>(ke, src.width - 1 - i0);
+    if (k0 < k1) {
+        const std::size_t at = std::size_t(i0 + k0) * 4;
+        kernels.shifted(dst + std::size_t(k0) * 4, top + at, bottom + at, int(k1 - k0), fx, fy, alpha256);
+    }
+    edgePixel(src.width - 1 - i0, load(top + last), 0, load(bottom + last), 0);
+}
+
 // Draws pixels kb to ke-1 of a row whose walk starts at pixel 0 of `dst`. Where the row starts
 // and how it steps depend only on the row, never on which of its pixels are drawn, so any
 // split of a row or of a frame gives the same bytes.
@@ -357,6 +394,10 @@ void drawRow(std::uint8_t* dst, const Source& src, const RowWalk& w, int kb, int
                             int(k1 - k0), alpha256);
         return;
     }
+    if (w.ds == kOne && w.dt == 0) {
+        shiftedRow<FullAlpha>(dst, src, w, kb, ke, alpha256, kernels);
+        return;
+    }
     // The four taps are inside when 0 <= S < width-1 and 0 <= T < height-1. Both are linear
     // in k, so checking the two ends of a span proves every pixel between them.
     const std::int64_t sMax = std::int64_t(src.width - 1) << kFrac;
@@ -365,40 +406,23 @@ void drawRow(std::uint8_t* dst, const Source& src, const RowWalk& w, int kb, int
         std::int64_t s = w.sAt(k), t = w.tAt(k);
         return s >= 0 && s < sMax && t >= 0 && t < tMax;
     };
-    const bool shifted = w.ds == kOne && w.dt == 0;
     int k0 = kb, k1 = kb;
-    if (shifted) {
-        // One texel a pixel along the row: the inside pixels follow in whole numbers.
-        if (w.t >= 0 && w.t < tMax && w.s < sMax) {
-            k0 = int(std::clamp<std::int64_t>(w.s >= 0 ? 0 : (kOne - 1 - w.s) >> kFrac, kb, ke));
-            k1 = int(std::clamp<std::int64_t>((sMax - w.s + kOne - 1) >> kFrac, k0, ke));
-        }
-    } else {
-        double lo = kb, hi = ke;
-        const double unit = double(kOne);
-        narrow(lo, hi, double(w.s) / unit, double(w.ds) / unit, 0, src.width - 1);
-        narrow(lo, hi, double(w.t) / unit, double(w.dt) / unit, 0, src.height - 1);
-        if (lo < hi) {
-            k0 = std::clamp(int(std::ceil(lo)), kb, ke);
-            k1 = std::clamp(int(std::ceil(hi)), k0, ke);
-            while (k0 < k1 && !inside(k0)) ++k0;
-            while (k1 > k0 && !inside(k1 - 1)) --k1;
-        }
+    double lo = kb, hi = ke;
+    const double unit = double(kOne);
+    narrow(lo, hi, double(w.s) / unit, double(w.ds) / unit, 0, src.width - 1);
+    narrow(lo, hi, double(w.t) / unit, double(w.dt) / unit, 0, src.height - 1);
+    if (lo < hi) {
+        k0 = std::clamp(int(std::ceil(lo)), kb, ke);
+        k1 = std::clamp(int(std::ceil(hi)), k0, ke);
+        while (k0 < k1 && !inside(k0)) ++k0;
+        while (k1 > k0 && !inside(k1 - 1)) --k1;
     }
     if (k0 == k1) {
         edgeSpan<FullAlpha>(dst, src, w, kb, ke, alpha256);
         return;
     }
     edgeSpan<FullAlpha>(dst, src, w, kb, k0, alpha256);
-    if (shifted) {
-        const std::int64_t s0 = w.sAt(k0), t0 = w.t;
-        kernels.shifted(dst + std::size_t(k0) * 4,
-                        src.px + std::size_t(t0 >> kFrac) * src.stride + std::size_t(s0 >> kFrac) * 4, src.stride,
-                        k1 - k0, std::uint32_t(s0 >> (kFrac - 8)) & 255, std::uint32_t(t0 >> (kFrac - 8)) & 255,
-                        alpha256);
-    } else {
-        innerSpan<FullAlpha>(dst, src, w, k0, k1, alpha256);
-    }
+    innerSpan<FullAlpha>(dst, src, w, k0, k1, alpha256);
     edgeSpan<FullAlpha>(dst, src, w, k1, ke, alpha256);
 }
 
@@ -419,31 +443,58 @@ struct Prepared {
 };
 
 // Draws the rows and columns of `p` that fall inside `area` (within the frame).
+// std::llround, without the library call: halves away from zero. Exact for any magnitude
+// below 2^62 (x less its truncation is exact); sample positions in fixed point stay far below.
+inline std::int64_t roundToInt(double x) {
+    const auto whole = std::int64_t(x);
+    const double part = x - double(whole);
+    return whole + (part >= 0.5) - (part <= -0.5);
+}
+
 template <bool FullAlpha>
 void drawRows(const Prepared& p, Raster& out, const PixelRect& area, const SpanKernels& kernels) {
     const Matrix& toSource = p.toSource;
     const Source& src = p.src;
     const std::size_t outStride = std::size_t(out.width) * 4;
-    const int rowEnd = std::min(p.y1, area.y + area.height), columnEnd = area.x + area.width;
-    for (int y = std::max(p.y0, area.y); y < rowEnd; ++y) {
+    const int rowBegin = std::max(p.y0, area.y), rowEnd = std::min(p.y1, area.y + area.height);
+    const int columnEnd = area.x + area.width;
+    // Sample position at the centre of pixel x of row y, less half a texel: base + step * x. The
+    // extra half of a 256th makes the 8-bit filter weights round rather than truncate.
+    auto sBaseAt = [&](double yc) { return toSource.a * 0.5 + toSource.c * yc + toSource.tx - 0.5 + kWeightHalf; };
+    auto tBaseAt = [&](double yc) { return toSource.b * 0.5 + toSource.d * yc + toSource.ty - 0.5 + kWeightHalf; };
+    // Pixels xa to xb-1 of the row are where its taps may meet the raster, with one pixel of
+    // slack on each side so that the edge sampler reads nothing it should not.
+    auto draw = [&](int y, int xa, int xb, double sBase, double tBase) {
+        const int kb = std::max(0, area.x - xa), ke = std::min(xb, columnEnd) - xa;
+        if (kb >= ke) return;
+        RowWalk w{roundToInt((sBase + toSource.a * xa) * double(kOne)),
+                  roundToInt((tBase + toSource.b * xa) * double(kOne)), p.ds, p.dt};
+        drawRow<FullAlpha>(out.rgba.data() + std::size_t(y) * outStride + std::size_t(xa) * 4, src, w, kb, ke,
+                           p.alpha256, kernels);
+    };
+    if (toSource.b == 0 && toSource.c == 0) {
+        // Upright, not turned: a row's reach along x does not depend on the row (c*yc is zero,
+        // so sBase is the same value on every row), and a row meets the raster or misses it whole.
+        const double sBase = sBaseAt(rowBegin + 0.5);
+        double lo = p.x0, hi = p.x1;
+        narrow(lo, hi, sBase, toSource.a, -1, src.width);
+        if (!(lo < hi)) return;
+        const int xa = std::max(p.x0, int(std::floor(lo)) - 1);
+        const int xb = std::min(p.x1, int(std::ceil(hi)) + 1);
+        for (int y = rowBegin; y < rowEnd; ++y) {
+            const double tBase = tBaseAt(y + 0.5);
+            if (tBase > -1 && tBase < src.height) draw(y, xa, xb, sBase, tBase);
+        }
+        return;
+    }
+    for (int y = rowBegin; y < rowEnd; ++y) {
         const double yc = y + 0.5;
-        // Sample position at the centre of pixel x, less half a texel: base + step * x. The
-        // extra half of a 256th makes the 8-bit filter weights round rather than truncate.
-        const double sBase = toSource.a * 0.5 + toSource.c * yc + toSource.tx - 0.5 + kWeightHalf;
-        const double tBase = toSource.b * 0.5 + toSource.d * yc + toSource.ty - 0.5 + kWeightHalf;
+        const double sBase = sBaseAt(yc), tBase = tBaseAt(yc);
         double lo = p.x0, hi = p.x1;
         narrow(lo, hi, sBase, toSource.a, -1, src.width);
         narrow(lo, hi, tBase, toSource.b, -1, src.height);
         if (!(lo < hi)) continue;
-        // One pixel of slack on each side: the edge sampler reads nothing it should not.
-        const int xa = std::max(p.x0, int(std::floor(lo)) - 1);
-        const int xb = std::min(p.x1, int(std::ceil(hi)) + 1);
-        const int kb = std::max(0, area.x - xa), ke = std::min(xb, columnEnd) - xa;
-        if (kb >= ke) continue;
-        RowWalk w{std::llround((sBase + toSource.a * xa) * double(kOne)),
-                  std::llround((tBase + toSource.b * xa) * double(kOne)), p.ds, p.dt};
-        drawRow<FullAlpha>(out.rgba.data() + std::size_t(y) * outStride + std::size_t(xa) * 4, src, w, kb, ke,
-                           p.alpha256, kernels);
+        draw(y, std::max(p.x0, int(std::floor(lo)) - 1), std::min(p.x1, int(std::ceil(hi)) + 1), sBase, tBase);
     }
 }
 

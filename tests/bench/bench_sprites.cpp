@@ -25,6 +25,6 @@ void BM_SpritesFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(out.rgba.data());
     }
 }
-BENCHMARK(BM_SpritesFrame)->ArgsProduct({{1000, 10000, 20000}, {1, 0}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpritesFrame)->ArgsProduct({{1000, 10000, 20000}, {1, 2, 4, 0}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
