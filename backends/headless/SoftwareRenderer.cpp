@@ -570,8 +570,9 @@ void fill(Raster& out, const PixelRect& area, std::uint32_t premultipliedRGBA) {
     for (int y = 1; y < area.height; ++y) std::memcpy(first + std::size_t(y) * stride, first, rowBytes);
 }
 
-// An area smaller than this is drawn on the calling thread alone: waking helpers would cost
-// more than they save.
+// Less work than this, in pixels the items cover (the background fill counted at a sixteenth
+// of a pixel each), is drawn on the calling thread alone: waking helpers would cost more than
+// they save.
 constexpr std::int64_t kLeastPixelsToShare = 64 * 1024;
 // Bands per thread: enough that a thread finishing early finds more, few enough that an item
 // crossing several bands sets up only a few extra times.
@@ -598,15 +599,18 @@ void paint(const DrawList& list, double scale, Raster& out, const PixelRect& are
     std::vector<Prepared>& items = work.items;
     items.clear();
     Prepared p;
+    std::int64_t pixels = std::int64_t(area.width) * area.height / 16;
     for (const DrawItem& item : list) {
         if (!prepare(item, toPixels, density, frame, p)) continue;
-        if (p.y1 <= area.y || p.y0 >= area.y + area.height || p.x1 <= area.x || p.x0 >= area.x + area.width)
-            continue;
+        const int w = std::min(p.x1, area.x + area.width) - std::max(p.x0, area.x);
+        const int h = std::min(p.y1, area.y + area.height) - std::max(p.y0, area.y);
+        if (w <= 0 || h <= 0) continue;
+        pixels += std::int64_t(w) * h;
         items.push_back(p);
     }
 
     int threads = options.threads > 0 ? options.threads : defaultThreads();
-    if (options.threads <= 0 && std::int64_t(area.width) * area.height < kLeastPixelsToShare) threads = 1;
+    if (options.threads <= 0 && pixels < kLeastPixelsToShare) threads = 1;
     int rows = options.bandRows > 0 ? options.bandRows
                                     : std::max(kLeastBandRows, (area.height + threads * kBandsPerThread - 1) /
                                                                    (threads * kBandsPerThread));
