@@ -18,17 +18,10 @@ const FRAGMENT = `
 precision mediump float; uniform sampler2D pictures; varying vec2 uv; varying float a;
 void main() { gl_FragColor = texture2D(pictures, uv) * a; }`;
 
-// The four corners of a quad in output pixels, from its picture's bounds through its matrix
-// and the stage's place in the output.
-function corners(q, o, stage, sx, sy, out) {
-  const a = q[o + 2], b = q[o + 3], c = q[o + 4], d = q[o + 5], tx = q[o + 6], ty = q[o + 7];
-  const x0 = q[o + 8], y0 = q[o + 9], x1 = x0 + q[o + 10], y1 = y0 + q[o + 11];
-  const pts = [x0, y0, x1, y0, x0, y1, x1, y1];
-  for (let i = 0; i < 8; i += 2) {
-    out[i] = stage.x + (a * pts[i] + c * pts[i + 1] + tx) * sx;
-    out[i + 1] = stage.y + (b * pts[i] + d * pts[i + 1] + ty) * sy;
-  }
-}
+// Vertex indices are 16-bit, and WebGL 2 always takes index 65535 as a strip restart: a frame
+// of more quads than this is drawn in batches of this many, each batch's vertices found by the
+// attributes' offset.
+const BATCH = 16383;
 
 class GlRenderer {
   constructor(canvas, gl, version) {
@@ -67,6 +60,7 @@ class GlRenderer {
     this.vertices = gl.createBuffer();
     this.indices = gl.createBuffer();
     this.capacity = 0;
+    this.indexed = 0;
     this.pages = [];
     // Pages of 1024: a part-filled last page wastes little; larger pictures get a page of their size.
     this.maxPage = Math.min(1024, gl.getParameter(gl.MAX_TEXTURE_SIZE) || 1024);
@@ -77,10 +71,13 @@ class GlRenderer {
     const gl = this.gl;
     this.capacity = Math.max(quads, this.capacity * 2, 256);
     this.data = new Float32Array(this.capacity * 4 * 5);
-    const idx = new Uint16Array(this.capacity * 6);
+    const batch = Math.min(this.capacity, BATCH);
+    if (batch <= this.indexed) return;
+    const idx = new Uint16Array(batch * 6);
     for (let i = 0, v = 0; i < idx.length; i += 6, v += 4) idx.set([v, v + 1, v + 2, v + 2, v + 1, v + 3], i);
     gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, this.indices);
     gl.bufferData(gl.ELEMENT_ARRAY_BUFFER, idx, gl.STATIC_DRAW);
+    this.indexed = batch;
   }
 
   // Bytes the texture pages hold on the GPU.
@@ -122,18 +119,20 @@ class GlRenderer {
     gl.clear(gl.COLOR_BUFFER_BIT);
     if (!count) return;
     this.grow(count);
-    const sx = stage.w / 800, sy = stage.h / 480, c = new Float32Array(8), d = this.data;
-    for (let i = 0; i < count; ++i) {
-      const o = i * QUAD, page = this.pages[q[o]];
-      corners(q, o, stage, sx, sy, c);
+    const sx = stage.w / 800, sy = stage.h / 480, d = this.data;
+    for (let i = 0, o = 0; i < count; ++i, o += QUAD) {
+      const page = this.pages[q[o]];
+      const a = q[o + 2], b = q[o + 3], c = q[o + 4], dd = q[o + 5], tx = q[o + 6], ty = q[o + 7];
+      const x0 = q[o + 8], y0 = q[o + 9], x1 = x0 + q[o + 10], y1 = y0 + q[o + 11];
       const u0 = q[o + 12] / page.width, v0 = q[o + 13] / page.height;
       const u1 = u0 + q[o + 14] / page.width, v1 = v0 + q[o + 15] / page.height;
-      // Written in place: an array per vertex would be garbage for every quad of every frame.
+      // The corners in output pixels, written in place (no array per quad or vertex).
       const alpha = q[o + 1];
       let at = i * 20;
       for (let k = 0; k < 4; ++k, at += 5) {
-        d[at] = c[2 * k];
-        d[at + 1] = c[2 * k + 1];
+        const x = k & 1 ? x1 : x0, y = k & 2 ? y1 : y0;
+        d[at] = stage.x + (a * x + c * y + tx) * sx;
+        d[at + 1] = stage.y + (b * x + dd * y + ty) * sy;
         d[at + 2] = k & 1 ? u1 : u0;
         d[at + 3] = k & 2 ? v1 : v0;
         d[at + 4] = alpha;
@@ -146,21 +145,22 @@ class GlRenderer {
     gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, this.indices);
     const at = this.where;
     gl.enableVertexAttribArray(at.position);
-    gl.vertexAttribPointer(at.position, 2, gl.FLOAT, false, 20, 0);
     gl.enableVertexAttribArray(at.texel);
-    gl.vertexAttribPointer(at.texel, 2, gl.FLOAT, false, 20, 8);
     gl.enableVertexAttribArray(at.alpha);
-    gl.vertexAttribPointer(at.alpha, 1, gl.FLOAT, false, 20, 16);
     gl.enable(gl.BLEND);
     gl.blendFunc(gl.ONE, gl.ONE_MINUS_SRC_ALPHA);
     gl.activeTexture(gl.TEXTURE0);
-    // One draw call per run of quads on the same page.
+    // One draw call per run of quads on the same page, at most a batch long.
     for (let first = 0; first < count;) {
       const page = q[first * QUAD];
       let end = first + 1;
-      while (end < count && q[end * QUAD] === page) ++end;
+      while (end < count && end - first < BATCH && q[end * QUAD] === page) ++end;
+      const base = first * 80;
+      gl.vertexAttribPointer(at.position, 2, gl.FLOAT, false, 20, base);
+      gl.vertexAttribPointer(at.texel, 2, gl.FLOAT, false, 20, base + 8);
+      gl.vertexAttribPointer(at.alpha, 1, gl.FLOAT, false, 20, base + 16);
       gl.bindTexture(gl.TEXTURE_2D, this.pages[page].texture);
-      gl.drawElements(gl.TRIANGLES, (end - first) * 6, gl.UNSIGNED_SHORT, first * 12);
+      gl.drawElements(gl.TRIANGLES, (end - first) * 6, gl.UNSIGNED_SHORT, 0);
       first = end;
     }
   }

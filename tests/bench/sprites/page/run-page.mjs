@@ -11,8 +11,6 @@ import { createRequire } from 'node:module';
 const [site, playwrightDir] = process.argv.slice(2);
 const { chromium } = createRequire(import.meta.url)(playwrightDir);
 const env = process.env;
-// The page renderer's quads share 16-bit vertex indices: at most 16,384 pictures a frame.
-const kMaxQuads = 16384;
 const COUNTS = (env.COUNTS || '1000,5000,10000,20000,50000,100000').split(',').map(Number);
 const FRAMES = Number(env.FRAMES || 300), WARM = Number(env.WARM || 60);
 const CAP_MS = Number(env.CAP_S || 15) * 1000, BUDGET = Number(env.BUDGET_MS || 16.7);
@@ -45,7 +43,6 @@ const fmt = (v, d = 2) => Number(v).toFixed(d);
 const name = `sprites page ${kind}`;
 const results = new Map();
 for (const n of COUNTS) {
-  if (n > kMaxQuads) { console.error(`# N=${n}: more than the page renderer's ${kMaxQuads} quads a frame, skipped`); continue; }
   const r = await measure(n);
   results.set(n, r.median);
   console.log(`${name}  N=${n}  ${fmt(r.median)}  ms/frame  p10 ${fmt(r.p10)} p90 ${fmt(r.p90)}, ${r.frames} frames`);
@@ -57,7 +54,7 @@ for (const [n, median] of results) {
   else if (!hi || n < hi) hi = n;
 }
 if (hi && hi < lo) hi = 0;
-if (!hi) hi = Math.min(lo * 2, kMaxQuads);
+if (!hi) hi = lo * 2;
 while (hi - lo > Math.max(100, lo * 0.02)) {
   const mid = Math.round((lo + hi) / 2 / 50) * 50;
   if ((await measure(mid)).median <= BUDGET) lo = mid; else hi = mid;
