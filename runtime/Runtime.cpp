@@ -137,18 +137,20 @@ void Runtime::advanceFrames(int n) {
 }
 
 void Runtime::advanceTimelines(DisplayObject& o) {
-    try {
-        o.advanceTimeline();
-    } catch (const std::exception& e) {
-        platform_.trace(errorText(e));
+    if (o.timelineActive()) {
+        try {
+            o.advanceTimeline();
+        } catch (const std::exception& e) {
+            platform_.trace(errorText(e));
+        }
     }
-    DisplayObjectContainer* c = o.asContainer();
-    if (!c || !c->numChildren()) return;
+    if (!o.hasChildren()) return;
+    auto& c = static_cast<DisplayObjectContainer&>(o);  // only containers have children
     // Scripts may change the tree: walk the children as they were, which costs no copy unless
     // they do.
-    std::shared_ptr<const DisplayObjectContainer::Children> kids = c->childrenSnapshot();
+    std::shared_ptr<const DisplayObjectContainer::Children> kids = c.childrenSnapshot();
     for (auto& k : *kids)
-        if (k->parent() == c) advanceTimelines(*k);
+        if (k->parent() == &c) advanceTimelines(*k);
 }
 
 void Runtime::tick() {

@@ -92,7 +92,11 @@ public:
     virtual void draw(DrawList& out, const Matrix& m, double alpha) const;
 
     // The timeline phase of a tick for this object alone (clips advance; others do nothing).
+    // The tick calls it only while timelineActive() says there is something to do.
     virtual void advanceTimeline() {}
+    bool timelineActive() const { return timelineActive_; }
+    // Whether this is a container with children; the tick walks only into those.
+    bool hasChildren() const { return hasChildren_; }
     virtual DisplayObjectContainer* asContainer() { return nullptr; }
     // This object, or a hidden ancestor, has just been shown and it is now in view.
     virtual void cameIntoView();
@@ -125,25 +129,30 @@ public:
     static std::size_t liveCount();
 
 protected:
+    // Objects with a timeline say whenever advanceTimeline() gets, or runs out of, work.
+    void setTimelineActive(bool v) { timelineActive_ = v; }
     void collectAncestors(std::vector<std::shared_ptr<EventDispatcher>>& out) const override;
     void listenersChanged(const std::string& type, bool present) override;
     std::shared_ptr<EventDispatcher> keepAlive() override;
-
 
 private:
     friend class DisplayObjectContainer;
     // The placement changed: the local matrix is made again, the parent's hit bounds too.
     void placementChanged();
 
-    std::string name_;
-    double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0, alpha_ = 1;
-    mutable Matrix local_;
-    // Kept by the parent with its hit bounds: this subtree's hit bounds in the parent's space.
-    Rect boundsInParent_;
+    // What every tick and draw reads comes first, next to the object's header.
+    DisplayObjectContainer* parent_ = nullptr;  // set and cleared by the parent that owns us
+    bool visible_ = true;
+    bool timelineActive_ = false;
+    bool hasChildren_ = false;  // kept by DisplayObjectContainer
     mutable bool localValid_ = true;  // the identity placement is already in local_
     bool boundedInParent_ = false;
-    bool visible_ = true;
-    DisplayObjectContainer* parent_ = nullptr;  // set and cleared by the parent that owns us
+    double alpha_ = 1;
+    double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0;
+    mutable Matrix local_;
+    std::string name_;
+    // Kept by the parent with its hit bounds: this subtree's hit bounds in the parent's space.
+    Rect boundsInParent_;
     std::shared_ptr<LoaderInfo> loaderInfo_;
 };
 

@@ -64,6 +64,7 @@ DisplayObject& DisplayObjectContainer::addChildAt(std::shared_ptr<DisplayObject>
     DisplayObject& added = *child;
     Children& kids = editChildren();
     kids.insert(kids.begin() + index, std::move(child));
+    hasChildren_ = true;
     added.parent_ = this;
     hitBoundsChanged();
     notifyAdded(added);
@@ -97,6 +98,7 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChildAt(int index) 
         const auto at = it - children().begin();
         Children& kids = editChildren();
         kids.erase(kids.begin() + at);
+        hasChildren_ = !kids.empty();
         child->parent_ = nullptr;
         hitBoundsChanged();
     }

@@ -64,7 +64,7 @@ void MovieClip::adopt(std::shared_ptr<const Library> library, int symbolIndex) {
         if (label == kStopMark) stopFrame_ = f;
         if (label == kOnShowMark) onShowFrame_ = f;
     }
-    playing_ = totalFrames() > 1;
+    setPlaying(totalFrames() > 1);
     enterFrame(1, false);
 }
 
@@ -92,12 +92,12 @@ int MovieClip::frameOfLabel(const std::string& label) const {
 }
 
 void MovieClip::gotoAndStop(int frame) {
-    playing_ = false;
+    setPlaying(false);
     enterFrame(std::clamp(frame, 1, totalFrames()), true);
 }
 void MovieClip::gotoAndStop(const std::string& label) { gotoAndStop(frameOfLabel(label)); }
 void MovieClip::gotoAndPlay(int frame) {
-    playing_ = true;
+    setPlaying(true);
     enterFrame(std::clamp(frame, 1, totalFrames()), true);
 }
 void MovieClip::gotoAndPlay(const std::string& label) { gotoAndPlay(frameOfLabel(label)); }
@@ -110,7 +110,7 @@ void MovieClip::addFrameScript(int frame, std::function<void()> script) {
         it->second = std::move(script);
     else
         scripts_.emplace_back(frame, std::move(script));
-    if (frame == frame_) scriptPending_ = true;
+    if (frame == frame_) setScriptPending(true);
 }
 
 void MovieClip::advanceTimeline() {
@@ -128,7 +128,7 @@ void MovieClip::cameIntoView() {
 }
 
 void MovieClip::runPendingScript() {
-    scriptPending_ = false;
+    setScriptPending(false);
     for (auto& [f, script] : scripts_)
         if (f == frame_) {
             auto keep = script;  // the script may replace itself
@@ -139,9 +139,9 @@ void MovieClip::runPendingScript() {
 
 void MovieClip::enterFrame(int frame, bool runScriptNow) {
     frame_ = frame;
-    if (frame == stopFrame_) playing_ = false;
+    if (frame == stopFrame_) setPlaying(false);
     if (symbol_ && !symbol_->frames.empty()) applyFrameContent(symbol_->frames[frame - 1]);
-    scriptPending_ = true;
+    setScriptPending(true);
     if (runScriptNow) runPendingScript();
 }
 

@@ -38,8 +38,8 @@ public:
     bool isPlaying() const { return playing_; }
     const SymbolDef* symbol() const { return symbol_; }
 
-    void play() { playing_ = true; }
-    void stop() { playing_ = false; }
+    void play() { setPlaying(true); }
+    void stop() { setPlaying(false); }
     // Frame numbers are clamped to 1..totalFrames; an unknown label is an ArgumentError.
     void gotoAndStop(int frame);
     void gotoAndStop(const std::string& label);
@@ -64,6 +64,16 @@ public:
     static constexpr const char* kOnShowMark = "@onshow";
 
 private:
+    void setPlaying(bool v) {
+        playing_ = v;
+        timelineChanged();
+    }
+    void setScriptPending(bool v) {
+        scriptPending_ = v;
+        timelineChanged();
+    }
+    // A tick has work while a frame script waits or the clip plays through more than one frame.
+    void timelineChanged() { setTimelineActive(scriptPending_ || (playing_ && totalFrames() > 1)); }
     void adopt(std::shared_ptr<const Library> library, int symbolIndex);
     void enterFrame(int frame, bool runScriptNow);
     void runPendingScript();

@@ -1,6 +1,8 @@
 #include "runtime/events/EventDispatcher.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <new>
 
 namespace rt {
 
@@ -10,6 +12,42 @@ EventDispatcher::Observer& observer() {
     return o;
 }
 }  // namespace
+
+class EventDispatcher::List {
+public:
+    // An empty list with room for `capacity` entries, referenced once.
+    static List* create(std::size_t capacity) {
+        static_assert(sizeof(List) % alignof(Entry) == 0, "entries follow the header");
+        return new (::operator new(sizeof(List) + capacity * sizeof(Entry))) List();
+    }
+    void push(const Entry& e) { new (data() + size_++) Entry(e); }
+    void push(Entry&& e) { new (data() + size_++) Entry(std::move(e)); }
+    void retain() { ++refs_; }
+    void release() {
+        if (--refs_) return;
+        for (std::uint32_t i = 0; i < size_; ++i) data()[i].~Entry();
+        this->~List();
+        ::operator delete(static_cast<void*>(this));
+    }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const Entry* begin() const { return std::launder(reinterpret_cast<const Entry*>(this + 1)); }
+    const Entry* end() const { return begin() + size_; }
+
+private:
+    List() = default;
+    ~List() = default;
+    Entry* data() { return std::launder(reinterpret_cast<Entry*>(this + 1)); }
+    std::uint32_t refs_ = 1, size_ = 0;
+};
+
+EventDispatcher::ListRef::ListRef(const ListRef& o) : list_(o.list_) {
+    if (list_) list_->retain();
+}
+
+EventDispatcher::ListRef::~ListRef() {
+    if (list_) list_->release();
+}
 
 EventDispatcher::~EventDispatcher() = default;
 
@@ -25,28 +63,31 @@ void EventDispatcher::addEventListener(const std::string& type, Handler handler,
             if (e.capture == useCapture && e.handler == handler) return;
         }
     }
-    auto next = std::make_shared<List>();
-    if (listeners_) {
-        next->reserve(listeners_->size() + 1);
+    List* fill = List::create((listeners_ ? listeners_->size() : 0) + 1);
+    ListRef next(fill);
+    if (listeners_)
         for (const Entry& e : *listeners_)
-            if (e.handler.alive()) next->push_back(e);  // drop registrations of dead receivers
-    }
-    next->push_back({type, std::move(handler), useCapture});
+            if (e.handler.alive()) fill->push(e);  // drop registrations of dead receivers
+    fill->push(Entry{std::move(handler), useCapture, type});
     listeners_ = std::move(next);
     if (!hadType) listenersChanged(type, true);
 }
 
 void EventDispatcher::removeEventListener(const std::string& type, const Handler& handler, bool useCapture) {
     if (!listeners_) return;
-    auto it = std::find_if(listeners_->begin(), listeners_->end(), [&](const Entry& e) {
+    const Entry* gone = std::find_if(listeners_->begin(), listeners_->end(), [&](const Entry& e) {
         return e.type == type && e.capture == useCapture && e.handler == handler;
     });
-    if (it == listeners_->end()) return;
-    auto next = std::make_shared<List>();
-    next->reserve(listeners_->size());
-    for (auto e = listeners_->begin(); e != listeners_->end(); ++e)
-        if (e != it) next->push_back(*e);
-    listeners_ = next->empty() ? nullptr : std::move(next);
+    if (gone == listeners_->end()) return;
+    if (listeners_->size() == 1) {
+        listeners_ = ListRef();
+    } else {
+        List* fill = List::create(listeners_->size() - 1);
+        ListRef next(fill);
+        for (const Entry& e : *listeners_)
+            if (&e != gone) fill->push(e);
+        listeners_ = std::move(next);
+    }
     if (!hasEventListener(type)) listenersChanged(type, false);
 }
 
@@ -62,7 +103,7 @@ void EventDispatcher::listenersChanged(const std::string&, bool) {}
 
 void EventDispatcher::invoke(Event& event, EventPhase phase) {
     if (!listeners_) return;
-    std::shared_ptr<const List> snapshot = listeners_;
+    const ListRef snapshot = listeners_;  // registrations made or dropped meanwhile wait
     event.currentTarget_ = this;
     event.phase_ = phase;
     bool wantCapture = phase == EventPhase::Capturing;

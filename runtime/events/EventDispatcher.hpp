@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/events/Event.hpp"
@@ -51,14 +52,35 @@ protected:
 
 private:
     struct Entry {
-        std::string type;
         Handler handler;
         bool capture;
+        std::string type;
     };
-    using List = std::vector<Entry>;
+    // An immutable list of registrations in one block, shared by the dispatches that are
+    // walking it; a change makes a new one (copy-on-write). Counted without atomics: events
+    // live on the runtime's one thread.
+    class List;
+    class ListRef {
+    public:
+        ListRef() = default;
+        explicit ListRef(List* list) : list_(list) {}
+        ListRef(const ListRef& o);
+        ListRef(ListRef&& o) noexcept : list_(o.list_) { o.list_ = nullptr; }
+        ListRef& operator=(ListRef o) noexcept {
+            std::swap(list_, o.list_);
+            return *this;
+        }
+        ~ListRef();
+        const List* operator->() const { return list_; }
+        const List& operator*() const { return *list_; }
+        explicit operator bool() const { return list_ != nullptr; }
+
+    private:
+        List* list_ = nullptr;
+    };
 
     void invoke(Event& event, EventPhase phase);
-    std::shared_ptr<const List> listeners_;  // copy-on-write: a dispatch holds its snapshot
+    ListRef listeners_;  // null while there are none
 };
 
 }  // namespace rt

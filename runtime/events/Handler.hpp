@@ -45,15 +45,7 @@ public:
         std::memcpy(method_, &method, sizeof(method));
         methodSize_ = sizeof(method);
         methodType_ = &typeid(method);
-        call_ = [receiver, method](Event& e) {
-            if constexpr (std::is_same_v<E, Event>) {
-                (receiver->*method)(e);
-            } else {
-                auto* typed = dynamic_cast<E*>(&e);
-                if (!typed) throw ArgumentError("handler expects another kind of event: " + e.type());
-                (receiver->*method)(*typed);
-            }
-        };
+        call_ = &callMember<T, E>;
     }
 
     // A function with an explicit identity (receiver, key): equal keys on the same receiver are
@@ -65,13 +57,14 @@ public:
         std::memcpy(h.method_, &key, sizeof key);
         h.methodSize_ = sizeof key;
         h.methodType_ = &typeid(int);
-        h.call_ = std::move(fn);
+        h.function_ = std::make_shared<const std::function<void(Event&)>>(std::move(fn));
+        h.call_ = [](const Handler& self, Event& e) { (*self.function_)(e); };
         return h;
     }
 
     bool alive() const { return receiver_ && !life_.expired(); }
     const void* receiver() const { return receiver_; }
-    void operator()(Event& e) const { call_(e); }
+    void operator()(Event& e) const { call_(*this, e); }
 
     // The life token is part of the identity: a receiver made where a destroyed one lay in
     // memory is another receiver, whose handlers the dead one's registrations never match.
@@ -83,12 +76,30 @@ public:
     }
 
 private:
+    // The receiver and member are already part of the identity, so a call goes through a plain
+    // function made for their types, not through a function object of its own.
+    template <class T, class E>
+    static void callMember(const Handler& self, Event& e) {
+        void (T::*method)(E&);
+        std::memcpy(&method, self.method_, sizeof method);
+        T* receiver = static_cast<T*>(const_cast<void*>(self.receiver_));
+        if constexpr (std::is_same_v<E, Event>) {
+            (receiver->*method)(e);
+        } else {
+            auto* typed = dynamic_cast<E*>(&e);
+            if (!typed) throw ArgumentError("handler expects another kind of event: " + e.type());
+            (receiver->*method)(*typed);
+        }
+    }
+
+    // What a call reads comes first.
+    void (*call_)(const Handler&, Event&) = nullptr;
     const void* receiver_ = nullptr;
     std::weak_ptr<const void> life_;
     unsigned char method_[16] = {};
-    std::size_t methodSize_ = 0;
     const std::type_info* methodType_ = nullptr;
-    std::function<void(Event&)> call_;
+    std::size_t methodSize_ = 0;
+    std::shared_ptr<const std::function<void(Event&)>> function_;  // keyed handlers only
 };
 
 }  // namespace rt

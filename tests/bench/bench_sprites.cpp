@@ -12,7 +12,7 @@ void BM_SpritesTickAndDrawList(benchmark::State& state) {
     scene.setCount(int(state.range(0)));
     for (auto _ : state) benchmark::DoNotOptimize(scene.step().data());
 }
-BENCHMARK(BM_SpritesTickAndDrawList)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpritesTickAndDrawList)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 // Arguments: the sprites, then the renderer's threads (0: its default).
 void BM_SpritesFrame(benchmark::State& state) {
