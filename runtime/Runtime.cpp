@@ -150,7 +150,7 @@ void Runtime::advanceTimelines(DisplayObject& o) {
     // they do.
     std::shared_ptr<const DisplayObjectContainer::Children> kids = c.childrenSnapshot();
     for (auto& k : *kids)
-        if (k->parent() == &c) advanceTimelines(*k);
+        if (k->parent() == &c && (k->timelineActive() || k->hasChildren())) advanceTimelines(*k);
 }
 
 void Runtime::tick() {

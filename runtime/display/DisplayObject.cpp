@@ -148,6 +148,12 @@ void DisplayObject::listenersChanged(const std::string& type, bool present) {
     }
 }
 
-std::shared_ptr<EventDispatcher> DisplayObject::keepAlive() { return weak_from_this().lock(); }
+std::shared_ptr<EventDispatcher> DisplayObject::keepAlive() {
+    try {
+        return shared_from_this();
+    } catch (const std::bad_weak_ptr&) {
+        return nullptr;  // not shared-owned
+    }
+}
 
 }  // namespace rt

@@ -6,9 +6,9 @@
 #include <unordered_map>
 #include <vector>
 
-namespace rt {
+#include "runtime/display/DisplayObject.hpp"
 
-class DisplayObject;
+namespace rt {
 
 class FrameListeners {
 public:
@@ -19,14 +19,18 @@ public:
     void forEach(F&& deliver) {
         std::size_t n = list_.size();
         ++busy_;
-        for (std::size_t i = 0; i < n && i < list_.size(); ++i)
+        for (std::size_t i = 0; i < n && i < list_.size(); ++i) {
+            // Each listener's registrations lie apart from the others': ask for them early.
+            if (i + kAhead < list_.size() && list_[i + kAhead]) list_[i + kAhead]->prefetchListeners();
             if (list_[i]) deliver(*list_[i]);
+        }
         --busy_;
         if (!busy_ && holes_) compact();
     }
     std::size_t size() const { return index_.size(); }
 
 private:
+    static constexpr std::size_t kAhead = 8;
     void compact();
     std::vector<DisplayObject*> list_;  // removed entries are nulled until compaction
     std::unordered_map<DisplayObject*, std::size_t> index_;

@@ -98,6 +98,13 @@ bool EventDispatcher::hasEventListener(const std::string& type) const {
     return false;
 }
 
+void EventDispatcher::prefetchListeners() const {
+    if (!listeners_) return;
+    const char* block = reinterpret_cast<const char*>(&*listeners_);
+    __builtin_prefetch(block);
+    __builtin_prefetch(block + 64);  // one registration takes the block past a cache line
+}
+
 void EventDispatcher::collectAncestors(std::vector<std::shared_ptr<EventDispatcher>>&) const {}
 void EventDispatcher::listenersChanged(const std::string&, bool) {}
 

@@ -27,6 +27,9 @@ public:
     void addEventListener(const std::string& type, Handler handler, bool useCapture = false);
     void removeEventListener(const std::string& type, const Handler& handler, bool useCapture = false);
     bool hasEventListener(const std::string& type) const;
+    // A hint that this object's listeners are about to be called: their block is fetched into
+    // the cache meanwhile.
+    void prefetchListeners() const;
 
     // Dispatches the event through its path. An event that has been dispatched before is
     // cloned first. Returns false when a listener prevented the default.
