@@ -191,8 +191,15 @@ void Runtime::enterForeground() {
 
 DrawList Runtime::drawList() {
     DrawList list;
-    stage_->draw(list, stage_->localMatrix(), 1.0);
+    list.reserve(lastDrawCount_);
+    drawList(list);
     return list;
+}
+
+void Runtime::drawList(DrawList& out) {
+    out.clear();
+    stage_->draw(out, stage_->localMatrix(), 1.0);
+    lastDrawCount_ = out.size();
 }
 
 }  // namespace rt

@@ -88,7 +88,9 @@ public:
     bool quitRequested() const { return quit_; }
     void requestQuit();
 
+    // What the frame shows, in paint order. The second form refills `out`, keeping its room.
     DrawList drawList();
+    void drawList(DrawList& out);
 
     // Runs `f`, trapping what escapes: written to the trace, and the app goes on.
     void guard(const std::function<void()>& f);
@@ -113,6 +115,7 @@ private:
     Random random_;
     bool quit_ = false, background_ = false;
     std::shared_ptr<LoaderInfo> appInfo_;
+    std::size_t lastDrawCount_ = 0;  // a new list starts with room for as many items
     Runtime* previous_;
 };
 

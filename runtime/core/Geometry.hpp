@@ -47,7 +47,8 @@ struct Matrix {
     // Scale, then rotate (degrees, clockwise on screen since y grows downwards), then translate.
     static Matrix compose(double x, double y, double scaleX, double scaleY, double rotationDeg) {
         double r = rotationDeg * M_PI / 180.0;
-        double cs = std::cos(r), sn = std::sin(r);
+        // Most objects are not turned: cos(0) is 1 and sin(+-0) is +-0, so no trigonometry.
+        double cs = r == 0 ? 1.0 : std::cos(r), sn = r == 0 ? r : std::sin(r);
         return {cs * scaleX, sn * scaleX, -sn * scaleY, cs * scaleY, x, y};
     }
     Point apply(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }

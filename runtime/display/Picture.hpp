@@ -19,7 +19,11 @@ public:
     Rect ownBounds() const override { return image_->bounds; }
 
     void draw(DrawList& out, const Matrix& m, double alpha) const override {
-        out.push_back({image_, m, alpha});
+        // Filled in place: an item built aside and copied in stalls on its own stores.
+        DrawItem& item = out.emplace_back();
+        item.image = image_;
+        item.transform = m;
+        item.alpha = alpha;
     }
     bool covers(Point p, const Matrix& m) const override {
         // Squeezed to a line or a point (a scale of 0 on the way down), it covers nothing.

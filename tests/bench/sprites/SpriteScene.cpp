@@ -117,7 +117,7 @@ void SpriteScene::update(rt::Event&) {
 
 const rt::DrawList& SpriteScene::step() {
     runtime_.advanceFrames(1);
-    list_ = runtime_.drawList();
+    runtime_.drawList(list_);
     return list_;
 }
 
