@@ -1,6 +1,7 @@
 // The order of a tick, ticks off the stage, and timers on the virtual clock.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include "support/Fixture.hpp"
@@ -104,6 +105,70 @@ TEST_F(FrameLoopTest, ListenersEndedDuringATickDoNotMakeItSkipTheOthers) {
     world.runtime.advanceFrames(1);
     for (int i = 30; i < 40; ++i) EXPECT_EQ(t.ticks[t.sprites[std::size_t(i)].get()], 2) << "listener " << i;
     EXPECT_EQ(world.runtime.frameListeners().size(), 10u);
+}
+
+// The tick passes idle clips over; each way of giving a stopped clip work between ticks has it
+// move at the next one, deep in containers that were emptied and filled again on the way.
+TEST_F(FrameLoopTest, AStoppedClipGivenWorkBetweenTicksMovesAtTheNext) {
+    struct Case {
+        const char* how;
+        std::function<void(MovieClip&, int& scriptRuns)> give;
+        int frameAfter, scriptRuns;
+    };
+    const Case cases[] = {
+        {"play", [](MovieClip& c, int&) { c.play(); }, 3, 0},
+        {"gotoAndPlay", [](MovieClip& c, int&) { c.gotoAndPlay(6); }, 7, 0},
+        {"a script for the frame it shows", [](MovieClip& c, int& runs) { c.addFrameScript(2, [&runs] { ++runs; }); }, 2, 1},
+        {"stop again", [](MovieClip& c, int&) { c.stop(); }, 2, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.how);
+        auto outer = make<Sprite>(), inner = make<Sprite>();
+        auto clip = make<MovieClip>(l, door);
+        world.stage().addChild(outer);
+        outer->addChild(inner);
+        inner->addChild(clip);
+        world.runtime.advanceFrames(2);  // the pending first-frame script, then frame 2
+        ASSERT_EQ(clip->currentFrame(), 2);
+        clip->stop();
+        inner->removeChild(*clip);
+        world.runtime.advanceFrames(1);
+        inner->addChild(clip);
+        world.runtime.advanceFrames(3);
+        EXPECT_EQ(clip->currentFrame(), 2) << "stopped";
+        int runs = 0;
+        k.give(*clip, runs);
+        world.runtime.advanceFrames(1);
+        EXPECT_EQ(clip->currentFrame(), k.frameAfter);
+        EXPECT_EQ(runs, k.scriptRuns);
+        world.stage().removeChild(*outer);
+    }
+}
+
+// A tick handler may drop the last reference to the object it listens on: the object lasts
+// until its tick is over, so the handler and the next listener still see it, and then it goes.
+TEST_F(FrameLoopTest, AnObjectDroppedByItsOwnTickListenerLastsUntilItsTickEnds) {
+    struct Owner : Receiver {
+        std::shared_ptr<Sprite> held;
+        std::vector<std::string> seen;
+        void drop(Event& e) {
+            held.reset();
+            seen.push_back("dropped " + static_cast<DisplayObject*>(e.currentTarget())->name());
+        }
+        void next(Event& e) { seen.push_back("then " + static_cast<DisplayObject*>(e.currentTarget())->name()); }
+    } owner, other;
+    owner.held = make<Sprite>();
+    owner.held->setName("item");
+    std::weak_ptr<Sprite> watch = owner.held;
+    owner.held->addEventListener(events::ENTER_FRAME, Handler(&owner, &Owner::drop));
+    owner.held->addEventListener(events::ENTER_FRAME, Handler(&other, &Owner::next));
+    world.runtime.advanceFrames(1);
+    EXPECT_EQ(owner.seen, (std::vector<std::string>{"dropped item"}));
+    EXPECT_EQ(other.seen, (std::vector<std::string>{"then item"}));
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(world.runtime.frameListeners().size(), 0u);
+    world.runtime.advanceFrames(1);
+    EXPECT_EQ(other.seen.size(), 1u);
 }
 
 struct TimeLog : Receiver {
