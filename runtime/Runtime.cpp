@@ -144,13 +144,13 @@ void Runtime::advanceTimelines(DisplayObject& o) {
             platform_.trace(errorText(e));
         }
     }
-    if (!o.hasChildren()) return;
+    if (!o.busyChildren()) return;  // nothing below has timeline work
     auto& c = static_cast<DisplayObjectContainer&>(o);  // only containers have children
     // Scripts may change the tree: walk the children as they were, which costs no copy unless
     // they do.
     std::shared_ptr<const DisplayObjectContainer::Children> kids = c.childrenSnapshot();
     for (auto& k : *kids)
-        if (k->parent() == &c && (k->timelineActive() || k->hasChildren())) advanceTimelines(*k);
+        if (k->parent() == &c && k->timelineBusy()) advanceTimelines(*k);
 }
 
 void Runtime::tick() {

@@ -35,6 +35,18 @@ void DisplayObject::placementChanged() {
     if (parent_) parent_->hitBoundsChanged();
 }
 
+void DisplayObject::busyChanged(bool busy) {
+    for (DisplayObject* o = this; o->parent_; o = o->parent_) {
+        DisplayObject& p = *o->parent_;
+        const bool was = p.timelineBusy();
+        if (busy)
+            ++p.busyChildren_;
+        else
+            --p.busyChildren_;
+        if (p.timelineBusy() == was) return;
+    }
+}
+
 void DisplayObject::setVisible(bool v) {
     bool appearing = v && !visible_;
     visible_ = v;

@@ -2,6 +2,7 @@
 // The base of everything on the display tree: placement, visibility, alpha, name, parent, and
 // the geometry queries (bounds in any object's coordinates, point conversion, overlap).
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,8 +96,10 @@ public:
     // The tick calls it only while timelineActive() says there is something to do.
     virtual void advanceTimeline() {}
     bool timelineActive() const { return timelineActive_; }
-    // Whether this is a container with children; the tick walks only into those.
-    bool hasChildren() const { return hasChildren_; }
+    // How many children have timeline work in their subtrees: the tick walks only into those.
+    std::uint32_t busyChildren() const { return busyChildren_; }
+    // This object or something below it has timeline work.
+    bool timelineBusy() const { return timelineActive_ || busyChildren_; }
     virtual DisplayObjectContainer* asContainer() { return nullptr; }
     // This object, or a hidden ancestor, has just been shown and it is now in view.
     virtual void cameIntoView();
@@ -130,7 +133,12 @@ public:
 
 protected:
     // Objects with a timeline say whenever advanceTimeline() gets, or runs out of, work.
-    void setTimelineActive(bool v) { timelineActive_ = v; }
+    void setTimelineActive(bool v) {
+        if (v == timelineActive_) return;
+        const bool was = timelineBusy();
+        timelineActive_ = v;
+        if (timelineBusy() != was) busyChanged(!was);
+    }
     void collectAncestors(std::vector<std::shared_ptr<EventDispatcher>>& out) const override;
     void listenersChanged(const std::string& type, bool present) override;
     std::shared_ptr<EventDispatcher> keepAlive() override;
@@ -139,14 +147,17 @@ private:
     friend class DisplayObjectContainer;
     // The placement changed: the local matrix is made again, the parent's hit bounds too.
     void placementChanged();
+    // As the parent sees it, this subtree got (`busy`) or lost timeline work: the ancestors'
+    // counts follow, as far up as their own state turns.
+    void busyChanged(bool busy);
 
     // What every tick and draw reads comes first, next to the object's header.
     DisplayObjectContainer* parent_ = nullptr;  // set and cleared by the parent that owns us
     bool visible_ = true;
     bool timelineActive_ = false;
-    bool hasChildren_ = false;  // kept by DisplayObjectContainer
     mutable bool localValid_ = true;  // the identity placement is already in local_
     bool boundedInParent_ = false;
+    std::uint32_t busyChildren_ = 0;  // kept with the children by DisplayObjectContainer
     double alpha_ = 1;
     double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0;
     mutable Matrix local_;

@@ -64,8 +64,8 @@ DisplayObject& DisplayObjectContainer::addChildAt(std::shared_ptr<DisplayObject>
     DisplayObject& added = *child;
     Children& kids = editChildren();
     kids.insert(kids.begin() + index, std::move(child));
-    hasChildren_ = true;
     added.parent_ = this;
+    if (added.timelineBusy()) added.busyChanged(true);
     hitBoundsChanged();
     notifyAdded(added);
     return added;
@@ -98,7 +98,7 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChildAt(int index) 
         const auto at = it - children().begin();
         Children& kids = editChildren();
         kids.erase(kids.begin() + at);
-        hasChildren_ = !kids.empty();
+        if (child->timelineBusy()) child->busyChanged(false);
         child->parent_ = nullptr;
         hitBoundsChanged();
     }

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <map>
+#include <random>
 
 #include "support/Fixture.hpp"
 #include "runtime/time/Timer.hpp"
@@ -142,6 +143,70 @@ TEST_F(FrameLoopTest, AStoppedClipGivenWorkBetweenTicksMovesAtTheNext) {
         EXPECT_EQ(clip->currentFrame(), k.frameAfter);
         EXPECT_EQ(runs, k.scriptRuns);
         world.stage().removeChild(*outer);
+    }
+}
+
+// The tick walks only into subtrees that hold timeline work, kept as counts on the way up.
+// Random moves, removals, plays and stops must leave every count right and every playing
+// clip on the stage one frame further at each tick, whatever subtree it is in.
+TEST_F(FrameLoopTest, TheTickFindsEveryPlayingClipWhereverTheTreeMovedIt) {
+    for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937_64 dice(seed);
+        auto below = [&](std::size_t n) { return std::size_t(dice() % n); };
+        std::vector<std::shared_ptr<DisplayObjectContainer>> pool;
+        std::vector<std::shared_ptr<MovieClip>> clips;
+        for (int i = 0; i < 24; ++i) {
+            if (i % 3 == 0) {
+                pool.push_back(make<Sprite>());
+            } else {
+                clips.push_back(make<MovieClip>(l, door));
+                pool.push_back(clips.back());
+            }
+        }
+        auto counted = [](const DisplayObjectContainer& c) {
+            std::uint32_t n = 0;
+            for (auto& k : c.children()) n += k->timelineBusy() ? 1 : 0;
+            return n;
+        };
+        for (int step = 0; step < 200; ++step) {
+            auto& target = pool[below(pool.size())];
+            switch (below(5)) {
+                case 0:
+                case 1: {  // into another container of the pool, or onto the stage
+                    DisplayObjectContainer& into = below(4) == 0 ? world.stage() : *pool[below(pool.size())];
+                    if (&into == target.get() || target->contains(into)) break;
+                    const bool moving = target->parent() == &into;  // a move within: one place fewer
+                    into.addChildAt(target, int(below(std::size_t(into.numChildren()) + (moving ? 0 : 1))));
+                    break;
+                }
+                case 2:
+                    if (target->parent()) target->parent()->removeChild(*target);
+                    break;
+                default: {
+                    auto& clip = clips[below(clips.size())];
+                    switch (below(4)) {
+                        case 0: clip->play(); break;
+                        case 1: clip->stop(); break;
+                        case 2: clip->gotoAndPlay(int(below(10)) + 1); break;
+                        default: clip->gotoAndStop(int(below(10)) + 1); break;
+                    }
+                }
+            }
+            for (auto& c : pool) ASSERT_EQ(c->busyChildren(), counted(*c)) << "step " << step;
+            ASSERT_EQ(world.stage().busyChildren(), counted(world.stage())) << "step " << step;
+            if (step % 10 != 9) continue;
+            world.runtime.advanceFrames(1);  // the scripts pending from the moves above
+            std::vector<int> before;
+            for (auto& c : clips) before.push_back(c->currentFrame());
+            world.runtime.advanceFrames(1);
+            for (std::size_t i = 0; i < clips.size(); ++i) {
+                const int expected = clips[i]->isPlaying() && clips[i]->stage() ? before[i] % 10 + 1 : before[i];
+                EXPECT_EQ(clips[i]->currentFrame(), expected) << "clip " << i << " at step " << step;
+            }
+        }
+        while (world.stage().numChildren()) world.stage().removeChildAt(0);
+        EXPECT_EQ(world.stage().busyChildren(), 0u);
     }
 }
 
