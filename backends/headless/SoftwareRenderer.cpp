@@ -51,6 +51,7 @@ typedef std::uint64_t U64x2 __attribute__((vector_size(16)));
 // Four pixels, 16 bits a channel: one AVX2 register, or two SSE2 ones.
 typedef std::uint16_t Px4 __attribute__((vector_size(32)));
 typedef std::uint8_t U8x16u __attribute__((vector_size(16), aligned(1), may_alias));
+typedef std::uint16_t U16x4 __attribute__((vector_size(8)));
 
 // The hottest loops are written once (always inlined) and compiled twice: for the baseline
 // (SSE2 on x86-64, plain or wasm code elsewhere) and, on x86-64, for AVX2, which is taken
@@ -253,6 +254,16 @@ TD_INLINE_KERNEL void filterBlendFour(std::uint8_t* d, const Px4& tl, const Px4&
     const Px4 right = (tr * (one - fy) + br * fy + half) >> 8;
     Px4 src = (left * (one - fx) + right * fx + half) >> 8;
     if (alpha256 != 256) src = (src * (zero + alpha256) + half) >> 8;
+    // Four opaque pixels hide what is under them and four clear ones keep it: neither reads it.
+    const U16x4 alphas = __builtin_shufflevector(src, src, 3, 7, 11, 15);
+    std::uint64_t alphaBits;
+    std::memcpy(&alphaBits, &alphas, 8);
+    if (alphaBits == 0) return;
+    if (alphaBits == 0x00FF00FF00FF00FFull) {
+        U8x16 bytes = __builtin_convertvector(src, U8x16);
+        std::memcpy(d, &bytes, 16);
+        return;
+    }
     const Px4 alpha = __builtin_shufflevector(src, src, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
     const Px4 under = TD_WIDEN4(d);
     const Px4 dark = under * (full - alpha) + half;
