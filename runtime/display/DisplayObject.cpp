@@ -144,6 +144,9 @@ bool DisplayObject::hitTestPoint(double stageX, double stageY) const {
 bool DisplayObject::covers(Point, const Matrix&) const { return false; }
 
 void DisplayObject::collectAncestors(std::vector<std::shared_ptr<EventDispatcher>>& out) const {
+    std::size_t depth = 0;
+    for (const DisplayObject* p = parent_; p; p = p->parent_) ++depth;
+    out.reserve(out.size() + depth);  // one allocation, not one for each doubling
     for (DisplayObjectContainer* p = parent_; p; p = p->parent_) {
         std::shared_ptr<DisplayObject> strong = p->weak_from_this().lock();
         if (strong) out.push_back(std::move(strong));

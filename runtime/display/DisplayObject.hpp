@@ -159,11 +159,11 @@ private:
     bool boundedInParent_ = false;
     std::uint32_t busyChildren_ = 0;  // kept with the children by DisplayObjectContainer
     double alpha_ = 1;
-    double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0;
-    mutable Matrix local_;
-    std::string name_;
     // Kept by the parent with its hit bounds: this subtree's hit bounds in the parent's space.
     Rect boundsInParent_;
+    mutable Matrix local_;
+    double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0;
+    std::string name_;
     std::shared_ptr<LoaderInfo> loaderInfo_;
 };
 

@@ -192,7 +192,8 @@ DisplayObject::Hit DisplayObjectContainer::hitTest(Point p, const Matrix& m) {
     const double det = m.determinant();
     const Point local = m.inverted().apply(p);
     const bool skip = det != 0 && std::isfinite(det) && std::isfinite(local.x) && std::isfinite(local.y);
-    for (auto it = children().rbegin(); it != children().rend(); ++it) {
+    const Children& kids = children();  // a hit test runs no handler, so the list stays
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
         DisplayObject& c = **it;
         if (!c.visible()) continue;
         if (skip && c.boundedInParent_ && !mayContain(c.boundsInParent_, local)) continue;

@@ -27,12 +27,15 @@ void BM_FrameTick10000Listeners(benchmark::State& state) {
     rt::Runtime runtime(platform, {"", 1});
     Counter counter;
     std::vector<std::shared_ptr<rt::MovieClip>> clips;
+    clips.reserve(10000);
+    const std::size_t before = heapInUse();
     for (int i = 0; i < 10000; ++i) {
         auto c = rt::make<rt::MovieClip>();
         c->addEventListener(rt::events::ENTER_FRAME, rt::Handler(&counter, &Counter::on));
         runtime.stage().addChild(c);
         clips.push_back(c);
     }
+    state.counters["bytes_per_clip"] = double(heapInUse() - before) / 10000.0;  // with its listener
     for (auto _ : state) runtime.advanceFrames(1);
     benchmark::DoNotOptimize(counter.n);
 }
