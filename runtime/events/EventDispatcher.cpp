@@ -20,8 +20,15 @@ public:
         static_assert(sizeof(List) % alignof(Entry) == 0, "entries follow the header");
         return new (::operator new(sizeof(List) + capacity * sizeof(Entry))) List();
     }
-    void push(const Entry& e) { new (data() + size_++) Entry(e); }
-    void push(Entry&& e) { new (data() + size_++) Entry(std::move(e)); }
+    // Counted once made: a copy that throws leaves the list as it was.
+    void push(const Entry& e) {
+        new (data() + size_) Entry(e);
+        ++size_;
+    }
+    void push(Entry&& e) {
+        new (data() + size_) Entry(std::move(e));
+        ++size_;
+    }
     void retain() { ++refs_; }
     void release() {
         if (--refs_) return;
@@ -30,7 +37,6 @@ public:
         ::operator delete(static_cast<void*>(this));
     }
     std::size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
     const Entry* begin() const { return std::launder(reinterpret_cast<const Entry*>(this + 1)); }
     const Entry* end() const { return begin() + size_; }
 
