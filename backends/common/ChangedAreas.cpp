@@ -9,13 +9,6 @@ namespace {
 // Filtering reaches a pixel past a picture's edge; antialiased edges a little more.
 constexpr int kMargin = 2;
 
-PixelRect intersect(const PixelRect& a, const PixelRect& b) {
-    int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-    int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
-    if (x1 <= x0 || y1 <= y0) return {};
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
 PixelRect unite(const PixelRect& a, const PixelRect& b) {
     int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
     int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
@@ -40,6 +33,13 @@ PixelRect areaOf(const rt::DrawItem& item, const Layout& l) {
     return intersect({ix0, iy0, ix1 - ix0, iy1 - iy0}, l.stage);
 }
 }  // namespace
+
+PixelRect intersect(const PixelRect& a, const PixelRect& b) {
+    int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
 
 bool sameItem(const rt::DrawItem& a, const rt::DrawItem& b) {
     const rt::Matrix &m = a.transform, &n = b.transform;

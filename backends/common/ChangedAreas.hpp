@@ -10,6 +10,9 @@
 
 namespace backend {
 
+// The pixels `a` and `b` share (empty when they share none).
+PixelRect intersect(const PixelRect& a, const PixelRect& b);
+
 bool sameItem(const rt::DrawItem& a, const rt::DrawItem& b);
 bool sameFrame(const rt::DrawList& a, const rt::DrawList& b);
 

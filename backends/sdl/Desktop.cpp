@@ -25,6 +25,7 @@
 #include "backends/sdl/OpenUrl.hpp"
 #include "backends/sdl/RendererCanvas.hpp"
 #include "backends/sdl/StageRenderer.hpp"
+#include "backends/sdl/SurfaceStage.hpp"
 #include "backends/sdl/TextPainter.hpp"
 #include "backends/sdl/WindowIcon.hpp"
 #include "runtime/Runtime.hpp"
@@ -93,6 +94,7 @@ private:
     // Paints everything, or only `areas` where the renderer keeps the last frame.
     void present(const std::optional<std::vector<backend::PixelRect>>& areas);
     void paint(const backend::PixelRect& area);
+    void paintStage(const backend::PixelRect& area);
     rt::Time appTime() const;
     int msUntilNextWork() const;
     bool closeButtonBehind() const;
@@ -110,7 +112,8 @@ private:
     std::unique_ptr<backend::AppPlatform> platform_;
     std::unique_ptr<rt::Runtime> runtime_;
     std::unique_ptr<backend::Session> session_;
-    std::unique_ptr<StageRenderer> stageRenderer_;
+    std::unique_ptr<StageRenderer> stageRenderer_;  // with a GPU
+    std::unique_ptr<SurfaceStage> surfaceStage_;    // without one
     std::unique_ptr<TextPainter> text_;
     std::unique_ptr<RendererCanvas> adCanvas_;
     std::unique_ptr<backend::AdPainter> adPainter_;
@@ -119,8 +122,9 @@ private:
     backend::Layout layout_;
     double pixelsPerWindowUnit_ = 1;
     rt::DrawList shown_;
-    // Without a GPU: SDL's software renderer on the window surface, which keeps what was
-    // painted, so only the changed parts are painted and sent to the display.
+    // Without a GPU: the window surface, which keeps what was painted, so only the changed
+    // parts are painted and sent to the display. The stage is painted into it directly; the
+    // bars, ads and check through SDL's software renderer on the same surface.
     bool surfaceMode_ = false;
     bool dirty_ = true, done_ = false, presentedOnce_ = false;
     std::size_t startLibraries_ = 0;  // libraries held at start-up, until a loaded one is shown
@@ -197,6 +201,7 @@ bool Desktop::makeRenderer() {
     adCanvas_.reset();
     text_.reset();
     stageRenderer_.reset();
+    surfaceStage_.reset();
     renderer_.reset();
     if (surfaceMode_) {
         // SDL's software renderer on the window follows the window's surface through resizes.
@@ -209,7 +214,10 @@ bool Desktop::makeRenderer() {
         renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
     }
     if (!renderer_) return false;
-    stageRenderer_ = std::make_unique<StageRenderer>(renderer_.get(), std::cerr);
+    if (surfaceMode_)
+        surfaceStage_ = std::make_unique<SurfaceStage>(std::cerr);
+    else
+        stageRenderer_ = std::make_unique<StageRenderer>(renderer_.get(), std::cerr);
     text_ = std::make_unique<TextPainter>(renderer_.get());
     adCanvas_ = std::make_unique<RendererCanvas>(renderer_.get(), *text_);
     adPainter_ = std::make_unique<backend::AdPainter>(*adCanvas_);
@@ -249,7 +257,8 @@ void Desktop::relayout() {
     SDL_GetWindowSize(window_.get(), &ww, &wh);
     backend::Layout next = backend::computeLayout(w, h);
     // Each density has its own textures: drop the ones that will not be drawn any more.
-    if (next.density != layout_.density) stageRenderer_->forget();
+    if (next.density != layout_.density && stageRenderer_) stageRenderer_->forget();
+    if (surfaceStage_) surfaceStage_->forget();
     layout_ = next;
     pixelsPerWindowUnit_ = ww > 0 ? double(layout_.outputWidth) / ww : 1;
     dirty_ = true;
@@ -404,7 +413,7 @@ void Desktop::handle(const SDL_Event& e) {
             break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
-            stageRenderer_->forget();
+            if (stageRenderer_) stageRenderer_->forget();
             text_->forget();
             dirty_ = true;
             break;
@@ -441,15 +450,27 @@ void Desktop::paint(const backend::PixelRect& area) {
             paintedCloseProgress_ = ads.closeProgress();
     } else {
         paintedCloseProgress_ = -1;
-        SDL_SetRenderDrawColor(r, kStage.r, kStage.g, kStage.b, kStage.a);
-        SDL_Rect stage{layout_.stage.x, layout_.stage.y, layout_.stage.w, layout_.stage.h};
-        SDL_RenderFillRect(r, &stage);
-        stageRenderer_->draw(shown_, layout_, &area);
+        paintStage(area);
         if (backend::GrownUpCheck* check = checkUp())
             backend::drawGrownUpCheck(*adCanvas_, layout_, *check, checkMs());
         if (ads.bannerShown() && area.y < layout_.banner.y + layout_.banner.h) adPainter_->drawBanner(layout_.banner);
     }
     SDL_RenderSetClipRect(r, nullptr);
+}
+
+void Desktop::paintStage(const backend::PixelRect& area) {
+    SDL_Renderer* r = renderer_.get();
+    if (surfaceStage_) {
+        // What the renderer was asked to paint so far lands first: the stage goes over it,
+        // and what is asked for next goes over the stage.
+        SDL_RenderFlush(r);
+        if (SDL_Surface* surface = SDL_GetWindowSurface(window_.get())) surfaceStage_->paint(shown_, layout_, area, *surface);
+        return;
+    }
+    SDL_SetRenderDrawColor(r, kStage.r, kStage.g, kStage.b, kStage.a);
+    SDL_Rect stage{layout_.stage.x, layout_.stage.y, layout_.stage.w, layout_.stage.h};
+    SDL_RenderFillRect(r, &stage);
+    stageRenderer_->draw(shown_, layout_, &area);
 }
 
 void Desktop::present(const std::optional<std::vector<backend::PixelRect>>& areas) {

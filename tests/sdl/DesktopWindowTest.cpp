@@ -299,6 +299,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // 1000x530: the stage at 1x between bars of 100 pixels, below a 50-pixel strip
         DrawMode{"software", "", "none", 1000, 530, {100, 50, 800, 480}, 50},
+        // the same window grown: the stage painted in software from the 2x pictures, scaled
+        DrawMode{"software_scaled", "", "dummy", 1000, 600, {47, 57, 906, 543}, 57},
         // 1000x600: stage 906x543 at (47, 57) with the 2x pictures, a 57-pixel strip
         DrawMode{"opengl", "opengl", "dummy", 1000, 600, {47, 57, 906, 543}, 57}),
     [](const testing::TestParamInfo<DrawMode>& info) { return std::string(info.param.name); });
