@@ -20,6 +20,7 @@
 #include "backends/common/Session.hpp"
 #include "backends/sdl/AppClock.hpp"
 #include "backends/sdl/AudioOut.hpp"
+#include "backends/sdl/EventWait.hpp"
 #include "backends/sdl/GpuCheck.hpp"
 #include "backends/sdl/Keys.hpp"
 #include "backends/sdl/OpenUrl.hpp"
@@ -109,6 +110,7 @@ private:
     std::ofstream recordFile_, traceFile_;
     std::unique_ptr<SDL_Window, WindowDeleter> window_;
     std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
+    std::optional<EventWait> eventWait_;
     std::unique_ptr<backend::AppPlatform> platform_;
     std::unique_ptr<rt::Runtime> runtime_;
     std::unique_ptr<backend::Session> session_;
@@ -192,6 +194,7 @@ bool Desktop::openWindow() {
         return false;
     }
     relayout();
+    eventWait_.emplace(window_.get());
     return true;
 }
 
@@ -464,7 +467,8 @@ void Desktop::paintStage(const backend::PixelRect& area) {
         // What the renderer was asked to paint so far lands first: the stage goes over it,
         // and what is asked for next goes over the stage.
         SDL_RenderFlush(r);
-        if (SDL_Surface* surface = SDL_GetWindowSurface(window_.get())) surfaceStage_->paint(shown_, layout_, area, *surface);
+        if (SDL_Surface* surface = SDL_GetWindowSurface(window_.get()))
+            surfaceStage_->paint(shown_, layout_, area, *surface);
         return;
     }
     SDL_SetRenderDrawColor(r, kStage.r, kStage.g, kStage.b, kStage.a);
@@ -578,9 +582,7 @@ int Desktop::run() {
         if (redraw) present(dirty_ ? std::nullopt : std::optional(areas));
         if (probe_.exitAfterFrames > 0 && session_->frames() >= probe_.exitAfterFrames && presentedOnce_) break;
 
-        int wait = msUntilNextWork();
-        if (wait > 0 && SDL_WaitEventTimeout(&e, wait)) handle(e);
-        followCheck();
+        eventWait_->wait(msUntilNextWork());
     }
     session_->finish();
     std::cout.flush();
