@@ -36,9 +36,10 @@ bool AudioOut::open(std::string& error) {
     want.freq = rt::kSampleRate;
     want.format = AUDIO_S16SYS;
     want.channels = 2;
-    // The device's own buffer: 512 frames (12 ms) a turn of SDL's sound thread. The queue in
-    // front of it sets the latency; this sets how long closing waits (two buffers played out).
-    want.samples = 512;
+    // The device's own buffer: 1024 frames (23 ms) a turn of SDL's sound thread, which then
+    // wakes some 43 times a second. The queue in front of it (60 ms) sets most of the latency;
+    // this also sets how long closing waits (two buffers played out).
+    want.samples = 1024;
     want.callback = nullptr;  // queued from the main thread
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (!device_) {
