@@ -28,11 +28,16 @@ Atlas::~Atlas() = default;
 void Atlas::forget() {
     pages_.clear();
     slots_.clear();
+    lastKey_ = {nullptr, 0};
 }
 
 AtlasSlot Atlas::slot(const rt::ImageDef& image, int density) {
     auto key = std::make_pair(&image, density);
-    if (auto it = slots_.find(key); it != slots_.end()) return it->second;
+    if (key == lastKey_) return lastSlot_;
+    if (auto it = slots_.find(key); it != slots_.end()) {
+        lastKey_ = key;
+        return lastSlot_ = it->second;
+    }
     // A picture whose pixels do not decode has reported itself, once, for every backend; it
     // is drawn as nothing from then on.
     const rt::Raster* raster = image.usableRaster(density);

@@ -45,6 +45,9 @@ private:
     int pageSize_;
     std::vector<std::unique_ptr<Page>> pages_;
     std::map<std::pair<const rt::ImageDef*, int>, AtlasSlot> slots_;
+    // The last picture asked for: a frame draws runs of the same picture.
+    std::pair<const rt::ImageDef*, int> lastKey_{nullptr, 0};
+    AtlasSlot lastSlot_;
 };
 
 }  // namespace web
