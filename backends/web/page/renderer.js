@@ -18,9 +18,9 @@ const FRAGMENT = `
 precision mediump float; uniform sampler2D pictures; varying vec2 uv; varying float a;
 void main() { gl_FragColor = texture2D(pictures, uv) * a; }`;
 
-// Vertex indices are 16-bit, and WebGL 2 always takes index 65535 as a strip restart: a frame
-// of more quads than this is drawn in batches of this many, each batch's vertices found by the
-// attributes' offset.
+// Vertex indices are 16-bit, and WebGL 2 always takes index 65535 as a primitive restart: a
+// frame of more quads than this is drawn in batches of this many, each batch's vertices found
+// by the attributes' offset.
 const BATCH = 16383;
 
 class GlRenderer {
