@@ -16,7 +16,8 @@ namespace headless {
 // bilinearly; rasters must be premultiplied. `backgroundRGBA` is 0xRRGGBBAA with straight
 // alpha. Items without a picture or raster, with alpha 0 or with a singular transform draw
 // nothing. Throws std::invalid_argument unless scale is a finite number giving a frame of
-// 1 to 16384 pixels a side; a picture that cannot be decoded throws the library's error.
+// 1 to 16384 pixels a side. A picture not decoded yet is decoded on the calling thread, before
+// anything is drawn; one whose pixels cannot be decoded is skipped (the picture reports it).
 //
 // `Kernels::Reference` draws every pixel through the one checked, pixel-at-a-time sampler; the
 // default takes the fast paths (plain copies, spans four pixels at a time, AVX2 where the CPU
@@ -31,8 +32,8 @@ struct RenderOptions {
 
     Kernels kernels;
     // Threads that draw, the caller's among them, each taking bands of rows in turn: 1 draws on
-    // the calling thread alone; 0 takes the machine's cores (a few at most), and the calling
-    // thread alone for a small area.
+    // the calling thread alone; 0 takes the machine's cores (8 at most), and the calling thread
+    // alone where there is little to draw. The browser build always draws on the calling thread.
     int threads;
     // Rows in a band; 0 chooses from the area and the threads.
     int bandRows;
