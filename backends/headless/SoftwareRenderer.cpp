@@ -330,7 +330,14 @@ template <bool FullAlpha>
 void copySpan(std::uint8_t* dst, const std::uint8_t* src, int n, std::uint16_t alpha256) {
     for (int k = 0; k < n;) {
         if (FullAlpha) {
+            // Opaque texels four at a time, then one at a time to the run's end.
             int run = k;
+            constexpr std::uint64_t kAlphas = 0xFF000000FF000000ull;
+            for (std::uint64_t a, b; run + 4 <= n; run += 4) {
+                std::memcpy(&a, src + std::size_t(run) * 4, 8);
+                std::memcpy(&b, src + std::size_t(run) * 4 + 8, 8);
+                if ((a & b & kAlphas) != kAlphas) break;
+            }
             while (run < n && src[std::size_t(run) * 4 + 3] == 255) ++run;
             if (run > k) {
                 std::memcpy(dst + std::size_t(k) * 4, src + std::size_t(k) * 4,
