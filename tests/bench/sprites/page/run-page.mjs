@@ -1,8 +1,11 @@
 // Runs the sprite page (td_spritepage from a web build) in headless Chromium, with the same
 // browser flags and the same frame timing as the peer's bunnymark, and prints the table rows
-// of td_spritemark: ms per frame at each count and the largest N within the budget.
+// of td_spritemark: ms per frame at each count and the largest N within the budget. Each row
+// also gives the median of a frame's parts: the module's tick and quads, the renderer's draw
+// calls, and the wait for the GPU (the browser's rasteriser) to finish the frame.
 // Usage: node run-page.mjs SITE_DIR PLAYWRIGHT_CORE_DIR
-// Environment: CHROMIUM (browser binary), COUNTS, FRAMES (300), WARM (60), CAP_S (15), BUDGET_MS (16.7).
+// Environment: CHROMIUM (browser binary), COUNTS, FRAMES (300), WARM (60), CAP_S (15), BUDGET_MS (16.7),
+// RENDERER (webgl2, webgl or canvas: the page's renderer to time; webgl2 by default).
 import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -35,7 +38,7 @@ const browser = await chromium.launch({
 const page = await browser.newPage({ viewport: { width: 800, height: 480 } });
 page.on('console', (m) => { if (m.type() === 'error') console.error('# page:', m.text()); });
 page.on('pageerror', (e) => console.error('# page error:', e.message));
-await page.goto(`http://127.0.0.1:${server.address().port}/sprites.html`);
+await page.goto(`http://127.0.0.1:${server.address().port}/sprites.html?renderer=${env.RENDERER || 'webgl2'}`);
 await page.waitForFunction(() => window.bench);
 const kind = await page.evaluate(() => window.bench.renderer);
 const measure = (n) => page.evaluate(([n, w, f, c]) => window.bench.measure(n, w, f, c), [n, WARM, FRAMES, CAP_MS]);
@@ -45,7 +48,8 @@ const results = new Map();
 for (const n of COUNTS) {
   const r = await measure(n);
   results.set(n, r.median);
-  console.log(`${name}  N=${n}  ${fmt(r.median)}  ms/frame  p10 ${fmt(r.p10)} p90 ${fmt(r.p90)}, ${r.frames} frames`);
+  console.log(`${name}  N=${n}  ${fmt(r.median)}  ms/frame  p10 ${fmt(r.p10)} p90 ${fmt(r.p90)}, ${r.frames} frames; ` +
+              `module ${fmt(r.module)} draw ${fmt(r.draw)} GPU wait ${fmt(r.wait)}`);
 }
 // Largest N within the budget: bracket from the table, then bisect (as the peer's script does).
 let lo = 0, hi = 0;
