@@ -596,6 +596,8 @@ constexpr std::int64_t kLeastPixelsToShare = 64 * 1024;
 // crossing several bands sets up only a few extra times.
 constexpr int kBandsPerThread = 4;
 constexpr int kLeastBandRows = 8;
+// A thread count asked for beyond any machine's is taken as this many.
+constexpr int kMostThreadsAsked = 64;
 
 // The items of one frame and, once the area is split, which of them each band meets. Kept
 // from frame to frame so that a steady scene allocates nothing.
@@ -627,7 +629,7 @@ void paint(const DrawList& list, double scale, Raster& out, const PixelRect& are
         items.push_back(p);
     }
 
-    int threads = options.threads > 0 ? options.threads : defaultThreads();
+    int threads = options.threads > 0 ? std::min(options.threads, kMostThreadsAsked) : defaultThreads();
     if (options.threads <= 0 && pixels < kLeastPixelsToShare) threads = 1;
     int rows = options.bandRows > 0 ? options.bandRows
                                     : std::max(kLeastBandRows, (area.height + threads * kBandsPerThread - 1) /

@@ -104,7 +104,7 @@ TEST(FastKernels, MatchTheReferenceSamplerExactly) {
 struct Split {
     int threads, bandRows;
 };
-constexpr Split kSplits[] = {{2, 0}, {3, 1}, {4, 7}, {8, 13}, {5, 2000}, {0, 0}, {0, 3}};
+constexpr Split kSplits[] = {{2, 0}, {3, 1}, {4, 7}, {8, 13}, {5, 2000}, {0, 0}, {0, 3}, {INT_MAX, 0}};
 
 TEST(Bands, AnySplitDrawsTheSameBytesAsOneThread) {
     std::mt19937 gen(20261225);
