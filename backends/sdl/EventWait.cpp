@@ -28,9 +28,9 @@ void EventWait::wait(int ms) {
 #ifdef TD_SDL_HAVE_X11
     if (socket_ >= 0) {
         auto* display = static_cast<Display*>(display_);
-        // Events Xlib has already read are not on the socket any more, and requests it still
-        // holds must reach the server before the wait.
-        if (XQLength(display) > 0) return;
+        // Events already read from the socket (while waiting for a reply, say) are not on it
+        // any more, and requests still held must reach the server before the wait.
+        if (XEventsQueued(display, QueuedAlready) > 0) return;
         XFlush(display);
         pollfd socket{socket_, POLLIN, 0};
         poll(&socket, 1, ms);
