@@ -535,7 +535,8 @@ int Desktop::run() {
     bool bannerWasShown = false;
     while (!done_ && !runtime_->quitRequested()) {
         SDL_Event e;
-        while (!done_ && SDL_PollEvent(&e)) handle(e);
+        if (eventWait_->due())
+            while (!done_ && SDL_PollEvent(&e)) handle(e);
         followCheck();
         followOutputSize();
         if (done_ || runtime_->quitRequested()) break;

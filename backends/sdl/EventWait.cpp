@@ -2,6 +2,7 @@
 
 #include <SDL_events.h>
 #include <SDL_syswm.h>
+#include <SDL_timer.h>
 
 #ifdef TD_SDL_HAVE_X11
 #include <X11/Xlib.h>
@@ -9,6 +10,10 @@
 #endif
 
 namespace sdl {
+
+namespace {
+constexpr std::uint64_t kLookAtLeastMs = 100;
+}  // namespace
 
 EventWait::EventWait(SDL_Window* window) {
 #ifdef TD_SDL_HAVE_X11
@@ -23,17 +28,36 @@ EventWait::EventWait(SDL_Window* window) {
 #endif
 }
 
+bool EventWait::waiting() const {
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
+#ifdef TD_SDL_HAVE_X11
+    // Events already read from the socket (while waiting for a reply, say) are not on it
+    // any more.
+    if (display_ && XEventsQueued(static_cast<Display*>(display_), QueuedAlready) > 0) return true;
+#endif
+    return false;
+}
+
+bool EventWait::due() {
+    const std::uint64_t now = SDL_GetTicks64();
+    if (socket_ >= 0 && !arrived_ && now - lookedAt_ < kLookAtLeastMs && !waiting()) return false;
+    arrived_ = false;
+    lookedAt_ = now;
+    return true;
+}
+
 void EventWait::wait(int ms) {
-    if (ms <= 0 || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+    // Without a wait nobody watched the socket: it may hold anything.
+    if (ms <= 0 || waiting()) {
+        arrived_ = true;
+        return;
+    }
 #ifdef TD_SDL_HAVE_X11
     if (socket_ >= 0) {
-        auto* display = static_cast<Display*>(display_);
-        // Events already read from the socket (while waiting for a reply, say) are not on it
-        // any more, and requests still held must reach the server before the wait.
-        if (XEventsQueued(display, QueuedAlready) > 0) return;
-        XFlush(display);
+        // Requests still held must reach the server before the wait.
+        XFlush(static_cast<Display*>(display_));
         pollfd socket{socket_, POLLIN, 0};
-        poll(&socket, 1, ms);
+        if (poll(&socket, 1, ms) != 0) arrived_ = true;  // something came, or a signal
         return;
     }
 #endif
