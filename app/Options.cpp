@@ -63,6 +63,16 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             }
             return std::string(argv[++i]);
         };
+        // The next argument as a whole number from lo to hi; `what` names it in the error.
+        auto number = [&]<class T>(const char* what, T lo, T hi) -> std::optional<T> {
+            auto v = value("a number");
+            if (!v) return std::nullopt;
+            std::optional<T> n = wholeNumber(*v, lo, hi);
+            if (!n)
+                error = a + " needs " + what + " from " + std::to_string(lo) + " to " + std::to_string(hi) +
+                        ", not " + *v;
+            return n;
+        };
         if (a == "--headless") o.headless = true;
         else if (a == "--time") o.timestamps = true;
         else if (a == "--events") o.events = true;
@@ -70,14 +80,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         else if (a == "--version") o.version = true;
         else if (a == "--fail-open") o.failOpen = true;
         else if (a == "--fail-interstitial") {
-            auto v = value("a number");
-            if (!v) return std::nullopt;
-            o.failInterstitial = wholeNumber(*v, 1, std::numeric_limits<int>::max());
-            if (!o.failInterstitial) {
-                error = "--fail-interstitial needs a request number from 1 to " +
-                        std::to_string(std::numeric_limits<int>::max()) + ", not " + *v;
-                return std::nullopt;
-            }
+            o.failInterstitial = number("a request number", 1, std::numeric_limits<int>::max());
+            if (!o.failInterstitial) return std::nullopt;
         }
         else if (a == "--grown-up-check") {
             auto v = value("on or off");
@@ -91,23 +95,13 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         else if (a == "--second-module") {
             if (!(o.secondModule = value("a file"))) return std::nullopt;
         } else if (a == "--load-steps") {
-            auto v = value("a number");
-            if (!v) return std::nullopt;
-            std::optional<int> n = wholeNumber(*v, 1, 10000);
-            if (!n) {
-                error = "--load-steps needs a number from 1 to 10000, not " + *v;
-                return std::nullopt;
-            }
+            std::optional<int> n = number("a number", 1, 10000);
+            if (!n) return std::nullopt;
             o.loadSteps = *n;
         }
         else if (a == "--hashes") {
-            auto v = value("a number");
-            if (!v) return std::nullopt;
-            std::optional<int> n = wholeNumber(*v, 1, 1000000);
-            if (!n) {
-                error = "--hashes needs a frame count from 1 to 1000000, not " + *v;
-                return std::nullopt;
-            }
+            std::optional<int> n = number("a frame count", 1, 1000000);
+            if (!n) return std::nullopt;
             o.hashes = *n;
         }
         else if (a == "--script") {
@@ -117,14 +111,9 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         } else if (a == "--trace") {
             if (!(o.trace = value("a file"))) return std::nullopt;
         } else if (a == "--seed") {
-            auto v = value("a number");
-            if (!v) return std::nullopt;
-            std::optional<std::uint64_t> seed = wholeNumber(*v, std::uint64_t(0), std::numeric_limits<std::uint64_t>::max());
-            if (!seed) {
-                error = "--seed needs a whole number from 0 to " + std::to_string(std::numeric_limits<std::uint64_t>::max()) +
-                        ", not " + *v;
-                return std::nullopt;
-            }
+            std::optional<std::uint64_t> seed =
+                number("a whole number", std::uint64_t(0), std::numeric_limits<std::uint64_t>::max());
+            if (!seed) return std::nullopt;
             o.seed = *seed;
         } else if (a == "--scale") {
             auto v = value("a number");
