@@ -3,12 +3,7 @@
 # frames and the mixed sound must be the same in every build. When the reference is this very
 # player, or is missing, the script runs twice here instead (the same hashes run to run). When
 # the two builds' packages differ the comparison means nothing, and the test is skipped.
-file(STRINGS ${SCRIPT} first LIMIT_COUNT 1)
-set(args)
-if(first MATCHES "^# args:(.*)$")
-  separate_arguments(args UNIX_COMMAND "${CMAKE_MATCH_1}")
-endif()
-string(REPLACE "|" ";" emulator "${EMULATOR}")
+include(${CMAKE_CURRENT_LIST_DIR}/ScenarioArgs.cmake)
 
 function(hashes player emulator out)
   execute_process(COMMAND ${emulator} ${player} --headless --grown-up-check off --hashes 5 --script ${SCRIPT} ${args}

@@ -1,12 +1,7 @@
 # Runs one scenario script in the headless player and compares its output with the expected
 # lines. A missing expected file fails (it is never created here); the actual output is kept
 # beside the build for inspection and for blessing by hand.
-file(STRINGS ${SCRIPT} first LIMIT_COUNT 1)
-set(args)
-if(first MATCHES "^# args:(.*)$")
-  separate_arguments(args UNIX_COMMAND "${CMAKE_MATCH_1}")
-endif()
-string(REPLACE "|" ";" emulator "${EMULATOR}")
+include(${CMAKE_CURRENT_LIST_DIR}/ScenarioArgs.cmake)
 # The grown-up check before links is off unless the script turns it on, whatever the
 # build's setting: the expected lines are the game's own.
 execute_process(COMMAND ${emulator} ${PLAYER} --headless --grown-up-check off --script ${SCRIPT} ${args}
