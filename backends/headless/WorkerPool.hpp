@@ -1,7 +1,8 @@
 #pragma once
 // A small pool of threads that share out the parts of one job, the calling thread among them.
-// Its threads are started on first use and then kept, blocked while there is no job; they are
-// joined when the program ends. Where there are no threads (the browser build), every job runs
+// Its threads are started on first use and then kept, asleep while there is no job (after jobs
+// that come back to back, they poll for the next one for a tenth of a millisecond first); they
+// are joined when the program ends. Where there are no threads (the browser build), every job runs
 // on the calling thread.
 
 #include <functional>
