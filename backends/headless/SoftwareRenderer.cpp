@@ -10,6 +10,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
+#include <immintrin.h>
+#endif
+
 #include "backends/headless/WorkerPool.hpp"
 #include "runtime/display/Stage.hpp"
 
@@ -202,16 +206,36 @@ void edgeSpan(std::uint8_t* dst, const Source& src, const RowWalk& w, int k0, in
         std::int64_t i = s >> kFrac, j = t >> kFrac;
         std::uint32_t fx = std::uint32_t(s >> (kFrac - 8)) & 255;
         std::uint32_t fy = std::uint32_t(t >> (kFrac - 8)) & 255;
-        PxPair top = pairOf(src.texel(i, j), src.texel(i + 1, j));
-        PxPair bottom = pairOf(src.texel(i, j + 1), src.texel(i + 1, j + 1));
+        const std::uint32_t tl = src.texel(i, j), tr = src.texel(i + 1, j);
+        const std::uint32_t bl = src.texel(i, j + 1), br = src.texel(i + 1, j + 1);
+        if ((tl | tr | bl | br) == 0) continue;  // clear taps filter to clear: nothing shows
+        PxPair top = pairOf(tl, tr);
+        PxPair bottom = pairOf(bl, br);
         blend(dst + std::size_t(k) * 4, fade<FullAlpha>(filter(top, bottom, fx, fy), alpha256));
     }
 }
 
+// Narrows pixels k0 to k1-1, whose four taps are known to lie inside the raster, to those
+// between the first and the last with a tap that is not clear: the margins of most pictures
+// show nothing, and each of their pixels costs two loads here.
+TD_INLINE_KERNEL void trimClear(const Source& src, const RowWalk& w, int& k0, int& k1) {
+    auto clear = [&](int k) {
+        const std::uint8_t* p = src.px + std::size_t(w.tAt(k) >> kFrac) * src.stride +
+                                std::size_t(w.sAt(k) >> kFrac) * 4;
+        std::uint64_t top, bottom;
+        std::memcpy(&top, p, 8);
+        std::memcpy(&bottom, p + src.stride, 8);
+        return (top | bottom) == 0;
+    };
+    while (k0 < k1 && clear(k0)) ++k0;
+    while (k1 > k0 && clear(k1 - 1)) --k1;
+}
+
 // Pixels whose four taps are known to lie inside the raster, two at a time.
 template <bool FullAlpha>
-void innerSpan(std::uint8_t* dst, const Source& src, const RowWalk& w, int k0, int k1,
-               std::uint16_t alpha256) {
+TD_INLINE_KERNEL void innerSpanBody(std::uint8_t* dst, const Source& src, const RowWalk& w, int k0, int k1,
+                                    std::uint16_t alpha256) {
+    trimClear(src, w, k0, k1);
     std::int64_t s = w.sAt(k0), t = w.tAt(k0);
     const std::int64_t ds = w.ds, dt = w.dt;
     // Locals, not members: the stores below may alias anything a reference points to.
@@ -236,6 +260,11 @@ void innerSpan(std::uint8_t* dst, const Source& src, const RowWalk& w, int k0, i
         PxPair last = finishTwo(next(), PxPair{});
         blend(d, fade<FullAlpha>(Px(__builtin_shufflevector(last, last, 0, 1, 2, 3)), alpha256));
     }
+}
+
+template <bool FullAlpha>
+void innerSpanBase(std::uint8_t* dst, const Source& src, const RowWalk& w, int k0, int k1, std::uint16_t alpha256) {
+    innerSpanBody<FullAlpha>(dst, src, w, k0, k1, alpha256);
 }
 
 // Widens 16 bytes (four pixels) at `p` to 16-bit lanes. A macro rather than a helper: a
@@ -304,12 +333,52 @@ TD_AVX2 void shiftedSpanAvx2(std::uint8_t* dst, const std::uint8_t* top, const s
                              std::uint32_t fx, std::uint32_t fy, std::uint16_t alpha256) {
     shiftedSpanBody(dst, top, bottom, n, fx, fy, alpha256);
 }
+
+// The same as innerSpanBody, four pixels at a time: the taps of four pixels are gathered as
+// pairs of texels, their weights stepped as vectors, and filterBlendFour does the arithmetic.
+template <bool FullAlpha>
+TD_AVX2 void innerSpanAvx2(std::uint8_t* dst, const Source& src, const RowWalk& w, int k0, int k1,
+                           std::uint16_t alpha256) {
+    trimClear(src, w, k0, k1);
+    int k = k0;
+    if (k1 - k0 >= 4) {
+        const std::int64_t s = w.sAt(k0), t = w.tAt(k0), ds = w.ds, dt = w.dt;
+        __m256i sv = _mm256_setr_epi64x(s, s + ds, s + 2 * ds, s + 3 * ds);
+        __m256i tv = _mm256_setr_epi64x(t, t + dt, t + 2 * dt, t + 3 * dt);
+        const __m256i sStep = _mm256_set1_epi64x(4 * ds), tStep = _mm256_set1_epi64x(4 * dt);
+        const __m256i stride = _mm256_set1_epi64x(std::int64_t(src.stride));
+        // Left texels of the four pairs to the low half, right ones to the high half.
+        const __m256i split = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+        // A weight's byte (the low byte of each 64-bit lane) to the four 16-bit lanes of its pixel.
+        const __m256i spread = _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 8, -1, 8, -1, 8, -1, 8, -1, 0, -1, 0, -1,
+                                                0, -1, 0, -1, 8, -1, 8, -1, 8, -1, 8, -1);
+        const auto* top = reinterpret_cast<const long long*>(src.px);
+        const auto* bottom = reinterpret_cast<const long long*>(src.px + src.stride);
+        for (; k + 4 <= k1; k += 4) {
+            const __m256i at = _mm256_add_epi64(_mm256_mul_epu32(_mm256_srli_epi64(tv, kFrac), stride),
+                                                _mm256_slli_epi64(_mm256_srli_epi64(sv, kFrac), 2));
+            const __m256i upper = _mm256_permutevar8x32_epi32(_mm256_i64gather_epi64(top, at, 1), split);
+            const __m256i lower = _mm256_permutevar8x32_epi32(_mm256_i64gather_epi64(bottom, at, 1), split);
+            const Px4 fx = (Px4)_mm256_shuffle_epi8(_mm256_srli_epi64(sv, kFrac - 8), spread);
+            const Px4 fy = (Px4)_mm256_shuffle_epi8(_mm256_srli_epi64(tv, kFrac - 8), spread);
+            filterBlendFour(dst + std::size_t(k) * 4, (Px4)_mm256_cvtepu8_epi16(_mm256_castsi256_si128(upper)),
+                            (Px4)_mm256_cvtepu8_epi16(_mm256_extracti128_si256(upper, 1)),
+                            (Px4)_mm256_cvtepu8_epi16(_mm256_castsi256_si128(lower)),
+                            (Px4)_mm256_cvtepu8_epi16(_mm256_extracti128_si256(lower, 1)), fx, fy, alpha256);
+            sv = _mm256_add_epi64(sv, sStep);
+            tv = _mm256_add_epi64(tv, tStep);
+        }
+    }
+    innerSpanBody<FullAlpha>(dst, src, w, k, k1, alpha256);
+}
 #endif
 
 // The span kernels one frame uses.
 struct SpanKernels {
     bool reference = false;
     decltype(&shiftedSpanBase) shifted = shiftedSpanBase;
+    // Turned or scaled rows, at full alpha and faded.
+    decltype(&innerSpanBase<true>) inner[2] = {innerSpanBase<false>, innerSpanBase<true>};
 };
 
 SpanKernels spanKernels(Kernels kernels) {
@@ -319,6 +388,8 @@ SpanKernels spanKernels(Kernels kernels) {
     static const bool avx2 = __builtin_cpu_supports("avx2");
     if (kernels == Kernels::Fast && avx2) {
         k.shifted = shiftedSpanAvx2;
+        k.inner[0] = innerSpanAvx2<false>;
+        k.inner[1] = innerSpanAvx2<true>;
     }
 #endif
     return k;
@@ -440,7 +511,7 @@ void drawRow(std::uint8_t* dst, const Source& src, const RowWalk& w, int kb, int
         return;
     }
     edgeSpan<FullAlpha>(dst, src, w, kb, k0, alpha256);
-    innerSpan<FullAlpha>(dst, src, w, k0, k1, alpha256);
+    kernels.inner[FullAlpha](dst, src, w, k0, k1, alpha256);
     edgeSpan<FullAlpha>(dst, src, w, k1, ke, alpha256);
 }
 
