@@ -3,9 +3,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "backends/headless/SoftwareRenderer.hpp"
@@ -106,6 +108,23 @@ void BM_RenderFrame(benchmark::State& state) {
     render(state, scene().list);
 }
 BENCHMARK(BM_RenderFrame)->ArgsProduct({{1, 2}, {1, 2, 4, 8, 0}})->Unit(benchmark::kMillisecond);
+
+// The same frame drawn a frame's time after the last, as in play: the render threads have gone
+// to sleep meanwhile, and waking them is part of the frame's cost.
+void BM_RenderFrameAfterAWait(benchmark::State& state) {
+    const double scale = double(state.range(0));
+    const headless::RenderOptions options(headless::Kernels::Fast, int(state.range(1)));
+    Raster out;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+        state.ResumeTiming();
+        headless::renderFrame(scene().list, scale, out, 0xFFFFFFFF, options);
+        benchmark::DoNotOptimize(out.rgba.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_RenderFrameAfterAWait)->ArgsProduct({{1, 2}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The parts of that frame: the background alone, then the pictures without it.
 void BM_RenderBackgroundOnly(benchmark::State& state) {
