@@ -11,6 +11,7 @@ pkgs=(
   emscripten nodejs npm     # the browser build and its node player
   chromium                  # the browser test
   librsvg2-bin desktop-file-utils appstream   # app icons at build time; checks of the desktop files
+  libx11-dev libxext-dev   # the desktop's window pixels shared with the X server
   libimagequant-dev libpng-dev zlib1g-dev   # the light packages a page downloads: palette pictures, packed table
 )
 missing=()

@@ -25,6 +25,7 @@
 #include "backends/sdl/Keys.hpp"
 #include "backends/sdl/OpenUrl.hpp"
 #include "backends/sdl/RendererCanvas.hpp"
+#include "backends/sdl/SharedWindowPixels.hpp"
 #include "backends/sdl/StageRenderer.hpp"
 #include "backends/sdl/SurfaceStage.hpp"
 #include "backends/sdl/TextPainter.hpp"
@@ -92,6 +93,10 @@ private:
     void followOutputSize();
     void toggleFullscreen();
     void syncSystemPointer();
+    // The size in pixels the stage and the bars are laid out for.
+    void outputSize(int& w, int& h) const;
+    // Where the painting without a GPU lands: the shared pixels, or SDL's window surface.
+    SDL_Surface* paintedSurface();
     // Paints everything, or only `areas` where the renderer keeps the last frame.
     void present(const std::optional<std::vector<backend::PixelRect>>& areas);
     void paint(const backend::PixelRect& area);
@@ -109,6 +114,7 @@ private:
     std::unique_ptr<SdlVideo> video_;  // first in, last out: SDL outlives everything below
     std::ofstream recordFile_, traceFile_;
     std::unique_ptr<SDL_Window, WindowDeleter> window_;
+    std::unique_ptr<SharedWindowPixels> shared_;  // without a GPU, where the X server can read them
     std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
     std::optional<EventWait> eventWait_;
     std::unique_ptr<backend::AppPlatform> platform_;
@@ -124,9 +130,10 @@ private:
     backend::Layout layout_;
     double pixelsPerWindowUnit_ = 1;
     rt::DrawList shown_;
-    // Without a GPU: the window surface, which keeps what was painted, so only the changed
-    // parts are painted and sent to the display. The stage is painted into it directly; the
-    // bars, ads and check through SDL's software renderer on the same surface.
+    // Without a GPU: the window's pixels in memory (shared with the X server, or SDL's window
+    // surface), which keep what was painted, so only the changed parts are painted and sent
+    // to the display. The stage is painted into them directly; the bars, ads and check
+    // through SDL's software renderer on the same surface.
     bool surfaceMode_ = false;
     bool dirty_ = true, done_ = false, presentedOnce_ = false;
     std::size_t startLibraries_ = 0;  // libraries held at start-up, until a loaded one is shown
@@ -206,14 +213,22 @@ bool Desktop::makeRenderer() {
     stageRenderer_.reset();
     surfaceStage_.reset();
     renderer_.reset();
+    shared_.reset();
     if (surfaceMode_) {
+        int w = 0, h = 0;
+        SDL_GetWindowSizeInPixels(window_.get(), &w, &h);
+        shared_ = SharedWindowPixels::open(window_.get(), w, h);
+        if (shared_) renderer_.reset(SDL_CreateSoftwareRenderer(&shared_->surface()));
+        if (!renderer_) shared_.reset();
+    }
+    if (surfaceMode_ && !shared_) {
         // SDL's software renderer on the window follows the window's surface through resizes.
         for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n && !renderer_; ++i) {
             SDL_RendererInfo info;
             if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::string(info.name) == "software")
                 renderer_.reset(SDL_CreateRenderer(window_.get(), i, SDL_RENDERER_SOFTWARE));
         }
-    } else {
+    } else if (!surfaceMode_) {
         renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
     }
     if (!renderer_) return false;
@@ -254,9 +269,23 @@ int Desktop::msUntilNextWork() const {
     return int((wait + rt::kUnitsPerMs - 1) / rt::kUnitsPerMs);
 }
 
+void Desktop::outputSize(int& w, int& h) const {
+    // The shared pixels keep the size they were made for; the window's is the one to follow.
+    if (shared_)
+        SDL_GetWindowSizeInPixels(window_.get(), &w, &h);
+    else
+        SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
+}
+
+SDL_Surface* Desktop::paintedSurface() {
+    return shared_ ? &shared_->surface() : SDL_GetWindowSurface(window_.get());
+}
+
 void Desktop::relayout() {
     int w = 0, h = 0, ww = 0, wh = 0;
-    SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
+    outputSize(w, h);
+    // The shared pixels are made again for the new size, with the renderer that paints them.
+    if (shared_ && (shared_->surface().w != w || shared_->surface().h != h)) makeRenderer();
     SDL_GetWindowSize(window_.get(), &ww, &wh);
     backend::Layout next = backend::computeLayout(w, h);
     // Each density has its own textures: drop the ones that will not be drawn any more.
@@ -269,7 +298,7 @@ void Desktop::relayout() {
 
 void Desktop::followOutputSize() {
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
+    outputSize(w, h);
     if (w != layout_.outputWidth || h != layout_.outputHeight) relayout();
 }
 
@@ -467,7 +496,7 @@ void Desktop::paintStage(const backend::PixelRect& area) {
         // What the renderer was asked to paint so far lands first: the stage goes over it,
         // and what is asked for next goes over the stage.
         SDL_RenderFlush(r);
-        if (SDL_Surface* surface = SDL_GetWindowSurface(window_.get()))
+        if (SDL_Surface* surface = paintedSurface())
             surfaceStage_->paint(shown_, layout_, area, *surface);
         return;
     }
@@ -485,12 +514,23 @@ void Desktop::present(const std::optional<std::vector<backend::PixelRect>>& area
             paint(a);
             rects.push_back({a.x, a.y, a.w, a.h});
         }
-        // The renderer paints into the window's surface; only the changed parts go out.
+        // The renderer paints into the window's pixels; only the changed parts go out.
         SDL_RenderFlush(renderer_.get());
-        if (!rects.empty()) SDL_UpdateWindowSurfaceRects(window_.get(), rects.data(), int(rects.size()));
+        if (!rects.empty()) {
+            if (shared_)
+                shared_->show(rects.data(), int(rects.size()));
+            else
+                SDL_UpdateWindowSurfaceRects(window_.get(), rects.data(), int(rects.size()));
+        }
     } else {
         paint(whole);
-        SDL_RenderPresent(renderer_.get());
+        if (shared_) {
+            SDL_RenderFlush(renderer_.get());
+            const SDL_Rect all{whole.x, whole.y, whole.w, whole.h};
+            shared_->show(&all, 1);
+        } else {
+            SDL_RenderPresent(renderer_.get());
+        }
     }
     dirty_ = false;
     if (!presentedOnce_) {

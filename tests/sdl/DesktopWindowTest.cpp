@@ -39,6 +39,8 @@ struct DrawMode {
     int width, height;
     backend::PixelRect stage;
     int bannerHeight;
+    // false: on a server without the shared memory extension, as a remote display is
+    bool sharedMemory = true;
 };
 
 void PrintTo(const DrawMode& mode, std::ostream* os) { *os << mode.name << " " << mode.width << "x" << mode.height; }
@@ -62,6 +64,8 @@ protected:
     static void TearDownTestSuite() {
         delete server_;
         server_ = nullptr;
+        delete serverWithoutSharedMemory_;
+        serverWithoutSharedMemory_ = nullptr;
         delete skipWhy_;
         skipWhy_ = nullptr;
     }
@@ -78,7 +82,18 @@ protected:
     }
 
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
-    const std::string& display() const { return server_->display(); }
+    const std::string& display() const { return (on_ ? on_ : server_)->display(); }
+
+    // The rest of the test runs on a server of its own that has no shared memory extension.
+    void moveToServerWithoutSharedMemory() {
+        if (!serverWithoutSharedMemory_) {
+            std::string why;
+            std::optional<XServer> x = XServer::start(kScreenW, kScreenH, why, 24, {"-extension", "MIT-SHM"});
+            ASSERT_TRUE(x) << why;
+            serverWithoutSharedMemory_ = new XServer(std::move(*x));
+        }
+        on_ = serverWithoutSharedMemory_;
+    }
 
     // Starts the app and waits for its window; puts it at the top-left corner, `w` x `h`
     // (with `w` 0 it is left as it opened).
@@ -153,7 +168,9 @@ protected:
     }
 
     static inline XServer* server_ = nullptr;
+    static inline XServer* serverWithoutSharedMemory_ = nullptr;
     static inline std::string* skipWhy_ = nullptr;
+    const XServer* on_ = nullptr;  // the suite's server unless a test moved
     fs::path dir_;
 };
 
@@ -177,6 +194,9 @@ class DesktopWindowDrawing : public DesktopWindow, public testing::WithParamInte
 
 TEST_P(DesktopWindowDrawing, ShowsTheStageLetterboxedBelowTheBannerTakesAClickAndQuitsOnMenu) {
     const DrawMode& mode = GetParam();
+    if (!mode.sharedMemory) {
+        ASSERT_NO_FATAL_FAILURE(moveToServerWithoutSharedMemory());
+    }
     std::string window;
     auto started = std::chrono::steady_clock::now();
     std::optional<Child> app =
@@ -301,6 +321,8 @@ INSTANTIATE_TEST_SUITE_P(
         DrawMode{"software", "", "none", 1000, 530, {100, 50, 800, 480}, 50},
         // the same window grown: the stage painted in software from the 2x pictures, scaled
         DrawMode{"software_scaled", "", "dummy", 1000, 600, {47, 57, 906, 543}, 57},
+        // the same, painted in SDL's window surface where the server cannot share memory
+        DrawMode{"software_unshared", "", "dummy", 1000, 600, {47, 57, 906, 543}, 57, false},
         // 1000x600: stage 906x543 at (47, 57) with the 2x pictures, a 57-pixel strip
         DrawMode{"opengl", "opengl", "dummy", 1000, 600, {47, 57, 906, 543}, 57}),
     [](const testing::TestParamInfo<DrawMode>& info) { return std::string(info.param.name); });

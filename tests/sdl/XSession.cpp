@@ -112,7 +112,8 @@ bool haveProgram(const std::string& name) {
     return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-std::optional<XServer> XServer::start(int width, int height, std::string& why) {
+std::optional<XServer> XServer::start(int width, int height, std::string& why, int depth,
+                                      const std::vector<std::string>& extra) {
     if (!haveProgram("Xvfb")) {
         why = "Xvfb is not installed";
         return std::nullopt;
@@ -129,8 +130,9 @@ std::optional<XServer> XServer::start(int width, int height, std::string& why) {
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
     std::vector<std::string> argv = {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
+    argv.insert(argv.end(), extra.begin(), extra.end());
     std::vector<char*> args;
     for (std::string& a : argv) args.push_back(a.data());
     args.push_back(nullptr);

@@ -40,8 +40,10 @@ private:
 // A private Xvfb server on a display number of its own choosing.
 class XServer {
 public:
-    // Nothing when Xvfb is missing or does not start; `why` then says why.
-    static std::optional<XServer> start(int width, int height, std::string& why);
+    // Nothing when Xvfb is missing or does not start; `why` then says why. `extra` goes on
+    // Xvfb's command line (say, "-extension" "MIT-SHM" to leave an extension out).
+    static std::optional<XServer> start(int width, int height, std::string& why, int depth = 24,
+                                        const std::vector<std::string>& extra = {});
     const std::string& display() const { return display_; }
 
 private:
