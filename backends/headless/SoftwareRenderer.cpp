@@ -395,10 +395,28 @@ SpanKernels spanKernels(Kernels kernels) {
     return k;
 }
 
+inline void fillSpan(std::uint8_t* dst, int n, std::uint32_t premultipliedRGBA) {
+    const U32x4 four = {premultipliedRGBA, premultipliedRGBA, premultipliedRGBA, premultipliedRGBA};
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::memcpy(dst + std::size_t(i) * 4, &four, 16);
+        std::memcpy(dst + std::size_t(i) * 4 + 16, &four, 16);
+    }
+    for (; i < n; ++i) std::memcpy(dst + std::size_t(i) * 4, &premultipliedRGBA, 4);
+}
+
+void fill(Raster& out, const PixelRect& area, std::uint32_t premultipliedRGBA) {
+    const std::size_t stride = std::size_t(out.width) * 4, rowBytes = std::size_t(area.width) * 4;
+    std::uint8_t* const first = out.rgba.data() + std::size_t(area.y) * stride + std::size_t(area.x) * 4;
+    fillSpan(first, area.width, premultipliedRGBA);
+    for (int y = 1; y < area.height; ++y) std::memcpy(first + std::size_t(y) * stride, first, rowBytes);
+}
+
 // A row that lands exactly on texels, one to one: no filtering at all, and runs of opaque
-// texels at full alpha are plain copies.
-template <bool FullAlpha>
-void copySpan(std::uint8_t* dst, const std::uint8_t* src, int n, std::uint16_t alpha256) {
+// texels at full alpha are plain copies. `Over`: the row does not hold the background yet;
+// each pixel the copies leave gets `under` just before its texel is blended over it.
+template <bool FullAlpha, bool Over = false>
+void copySpan(std::uint8_t* dst, const std::uint8_t* src, int n, std::uint16_t alpha256, std::uint32_t under = 0) {
     for (int k = 0; k < n;) {
         if (FullAlpha) {
             // Opaque texels four at a time, then one at a time to the run's end.
@@ -417,6 +435,7 @@ void copySpan(std::uint8_t* dst, const std::uint8_t* src, int n, std::uint16_t a
                 continue;
             }
         }
+        if constexpr (Over) std::memcpy(dst + std::size_t(k) * 4, &under, 4);
         blend(dst + std::size_t(k) * 4,
               fade<FullAlpha>(pixelAt(src + std::size_t(k) * 4), alpha256));
         ++k;
@@ -461,6 +480,22 @@ void shiftedRow(std::uint8_t* dst, const Source& src, const RowWalk& w, int kb, 
     edgePixel(src.width - 1 - i0, load(top + last), 0, load(bottom + last), 0);
 }
 
+// Whether a row lands exactly on texels, one to one (the filter's weights all zero). Then
+// its pixels k0 to k1-1 (of kb to ke-1; maybe none) take the texels from `texels` on, and
+// the others nothing.
+bool wholeTexels(const Source& src, const RowWalk& w, int kb, int ke, int& k0, int& k1, const std::uint8_t*& texels) {
+    const std::int64_t fracMask = (kOne - 1) & ~((kOne >> 8) - 1);
+    if (!(w.ds == kOne && w.dt == 0 && (w.s & fracMask) == 0 && (w.t & fracMask) == 0)) return false;
+    const std::int64_t j = w.t >> kFrac, i0 = w.s >> kFrac;
+    const std::int64_t first = std::max<std::int64_t>(kb, -i0), end = std::min<std::int64_t>(ke, src.width - i0);
+    k0 = k1 = kb;
+    if (j < 0 || j >= src.height || first >= end) return true;
+    k0 = int(first);
+    k1 = int(end);
+    texels = src.px + std::size_t(j) * src.stride + std::size_t(i0 + first) * 4;
+    return true;
+}
+
 // Draws pixels kb to ke-1 of a row whose walk starts at pixel 0 of `dst`. Where the row starts
 // and how it steps depend only on the row, never on which of its pixels are drawn, so any
 // split of a row or of a frame gives the same bytes.
@@ -471,16 +506,10 @@ void drawRow(std::uint8_t* dst, const Source& src, const RowWalk& w, int kb, int
         edgeSpan<FullAlpha>(dst, src, w, kb, ke, alpha256);
         return;
     }
-    const std::int64_t fracMask = (kOne - 1) & ~((kOne >> 8) - 1);
-    if (w.ds == kOne && w.dt == 0 && (w.s & fracMask) == 0 && (w.t & fracMask) == 0) {
-        std::int64_t j = w.t >> kFrac, i0 = w.s >> kFrac;
-        if (j < 0 || j >= src.height) return;
-        std::int64_t k0 = std::max<std::int64_t>(kb, -i0);
-        std::int64_t k1 = std::min<std::int64_t>(ke, src.width - i0);
-        if (k0 >= k1) return;
-        copySpan<FullAlpha>(dst + k0 * 4,
-                            src.px + std::size_t(j) * src.stride + std::size_t(i0 + k0) * 4,
-                            int(k1 - k0), alpha256);
+    int c0, c1;
+    const std::uint8_t* texels = nullptr;
+    if (wholeTexels(src, w, kb, ke, c0, c1, texels)) {
+        if (c0 < c1) copySpan<FullAlpha>(dst + std::size_t(c0) * 4, texels, c1 - c0, alpha256);
         return;
     }
     if (w.ds == kOne && w.dt == 0) {
@@ -540,13 +569,20 @@ inline std::int64_t roundToInt(double x) {
     return whole + (part >= 0.5) - (part <= -0.5);
 }
 
-template <bool FullAlpha>
-void drawRows(const Prepared& p, Raster& out, const PixelRect& area, const SpanKernels& kernels) {
+// `Over`: the area does not hold the background `under` yet, and is given it as the item is
+// drawn, the same bytes as a fill first. Where the item lands one texel a pixel at whole
+// pixels, each pixel is written once: its texel where it covers, the background elsewhere.
+template <bool FullAlpha, bool Over = false>
+void drawRows(const Prepared& p, Raster& out, const PixelRect& area, const SpanKernels& kernels,
+              std::uint32_t under = 0) {
     const Matrix& toSource = p.toSource;
     const Source& src = p.src;
     const std::size_t outStride = std::size_t(out.width) * 4;
     const int rowBegin = std::max(p.y0, area.y), rowEnd = std::min(p.y1, area.y + area.height);
     const int columnEnd = area.x + area.width;
+    auto fillRow = [&](int y, int x0, int x1) {
+        if (x0 < x1) fillSpan(out.rgba.data() + std::size_t(y) * outStride + std::size_t(x0) * 4, x1 - x0, under);
+    };
     // Sample position at the centre of pixel x of row y, less half a texel: base + step * x. The
     // extra half of a 256th makes the 8-bit filter weights round rather than truncate.
     auto sBaseAt = [&](double yc) { return toSource.a * 0.5 + toSource.c * yc + toSource.tx - 0.5 + kWeightHalf; };
@@ -555,11 +591,25 @@ void drawRows(const Prepared& p, Raster& out, const PixelRect& area, const SpanK
     // slack on each side so that the edge sampler reads nothing it should not.
     auto draw = [&](int y, int xa, int xb, double sBase, double tBase) {
         const int kb = std::max(0, area.x - xa), ke = std::min(xb, columnEnd) - xa;
-        if (kb >= ke) return;
+        if (kb >= ke) {
+            if constexpr (Over) fillRow(y, area.x, columnEnd);
+            return;
+        }
         RowWalk w{roundToInt((sBase + toSource.a * xa) * double(kOne)),
                   roundToInt((tBase + toSource.b * xa) * double(kOne)), p.ds, p.dt};
-        drawRow<FullAlpha>(out.rgba.data() + std::size_t(y) * outStride + std::size_t(xa) * 4, src, w, kb, ke,
-                           p.alpha256, kernels);
+        std::uint8_t* const dst = out.rgba.data() + std::size_t(y) * outStride + std::size_t(xa) * 4;
+        if constexpr (Over) {
+            int k0, k1;
+            const std::uint8_t* texels = nullptr;
+            if (!kernels.reference && wholeTexels(src, w, kb, ke, k0, k1, texels)) {
+                fillRow(y, area.x, xa + k0);
+                if (k0 < k1) copySpan<FullAlpha, true>(dst + std::size_t(k0) * 4, texels, k1 - k0, p.alpha256, under);
+                fillRow(y, xa + k1, columnEnd);
+                return;
+            }
+            fillRow(y, area.x, columnEnd);
+        }
+        drawRow<FullAlpha>(dst, src, w, kb, ke, p.alpha256, kernels);
     };
     if (toSource.b == 0 && toSource.c == 0) {
         // Upright, not turned: a row's reach along x does not depend on the row (c*yc is zero,
@@ -567,15 +617,19 @@ void drawRows(const Prepared& p, Raster& out, const PixelRect& area, const SpanK
         const double sBase = sBaseAt(rowBegin + 0.5);
         double lo = p.x0, hi = p.x1;
         narrow(lo, hi, sBase, toSource.a, -1, src.width);
-        if (!(lo < hi)) return;
-        const int xa = std::max(p.x0, int(std::floor(lo)) - 1);
-        const int xb = std::min(p.x1, int(std::ceil(hi)) + 1);
-        for (int y = rowBegin; y < rowEnd; ++y) {
+        const bool reaches = lo < hi;
+        const int xa = reaches ? std::max(p.x0, int(std::floor(lo)) - 1) : 0;
+        const int xb = reaches ? std::min(p.x1, int(std::ceil(hi)) + 1) : 0;
+        for (int y = Over ? area.y : rowBegin, end = Over ? area.y + area.height : rowEnd; y < end; ++y) {
             const double tBase = tBaseAt(y + 0.5);
-            if (tBase > -1 && tBase < src.height) draw(y, xa, xb, sBase, tBase);
+            if (reaches && y >= rowBegin && y < rowEnd && tBase > -1 && tBase < src.height)
+                draw(y, xa, xb, sBase, tBase);
+            else if constexpr (Over)
+                fillRow(y, area.x, columnEnd);
         }
         return;
     }
+    if constexpr (Over) fill(out, area, under);
     for (int y = rowBegin; y < rowEnd; ++y) {
         const double yc = y + 0.5;
         const double sBase = sBaseAt(yc), tBase = tBaseAt(yc);
@@ -650,13 +704,6 @@ bool prepare(const DrawItem& item, const Matrix& toPixels, int density, Frame fr
     p.y1 = int(std::min(double(frame.height), std::ceil(box.bottom())));
     p.alpha256 = alpha256;
     return true;
-}
-
-void fill(Raster& out, const PixelRect& area, std::uint32_t premultipliedRGBA) {
-    const std::size_t stride = std::size_t(out.width) * 4, rowBytes = std::size_t(area.width) * 4;
-    std::uint8_t* const first = out.rgba.data() + std::size_t(area.y) * stride + std::size_t(area.x) * 4;
-    for (std::size_t i = 0; i < rowBytes; i += 4) std::memcpy(first + i, &premultipliedRGBA, 4);
-    for (int y = 1; y < area.height; ++y) std::memcpy(first + std::size_t(y) * stride, first, rowBytes);
 }
 
 // Less work than this, in pixels the items cover (the background fill counted at a sixteenth
@@ -737,18 +784,27 @@ void paint(const DrawList& list, double scale, Raster& out, const PixelRect& are
     auto drawBand = [&](int band) {
         const int top = area.y + band * rows;
         const PixelRect part{area.x, top, area.width, std::min(rows, area.y + area.height - top)};
-        fill(out, part, background);
-        auto draw = [&](const Prepared& q) {
+        const int first = bands == 1 ? 0 : start[std::size_t(band)];
+        const int end = bands == 1 ? int(items.size()) : start[std::size_t(band) + 1];
+        auto itemAt = [&](int k) -> const Prepared& {
+            return items[std::size_t(bands == 1 ? k : members[std::size_t(k)])];
+        };
+        if (first == end) {
+            fill(out, part, background);
+            return;
+        }
+        // The background goes down with the band's first item: where that is a picture at
+        // whole pixels (a backdrop, say), each of its pixels is written once.
+        if (const Prepared& q = itemAt(first); q.alpha256 == 256)
+            drawRows<true, true>(q, out, part, spans, background);
+        else
+            drawRows<false, true>(q, out, part, spans, background);
+        for (int k = first + 1; k < end; ++k) {
+            const Prepared& q = itemAt(k);
             if (q.alpha256 == 256)
                 drawRows<true>(q, out, part, spans);
             else
                 drawRows<false>(q, out, part, spans);
-        };
-        if (bands == 1) {
-            for (const Prepared& q : items) draw(q);
-        } else {
-            for (int k = start[std::size_t(band)]; k < start[std::size_t(band) + 1]; ++k)
-                draw(items[std::size_t(members[std::size_t(k)])]);
         }
     };
     runParts(bands, threads, drawBand);

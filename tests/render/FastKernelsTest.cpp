@@ -100,6 +100,53 @@ TEST(FastKernels, MatchTheReferenceSamplerExactly) {
     }
 }
 
+// The first picture drawn goes down with the background; at whole pixels and one texel a
+// pixel (as a backdrop is), its pixels are written once. Whatever it is, and whatever is drawn
+// over it, the bytes are the reference sampler's, on one thread and in bands.
+TEST(FastKernels, AFirstPictureAtWholePixelsGoesOverTheBackgroundExactly) {
+    std::mt19937 gen(20261226);
+    struct First {
+        const char* what;
+        Rect bounds;  // where its raster lands on the stage, at one texel a stage unit
+        double alpha;
+        bool opaque;  // every texel opaque, or mixed as in art
+    };
+    const First firsts[] = {
+        {"a backdrop covering the stage", {0, 0, 800, 480}, 1, true},
+        {"a faded backdrop", {0, 0, 800, 480}, 0.6, true},
+        {"mixed texels over the top left corner", {-13, -7, 70, 40}, 1, false},
+        {"faded, over the bottom right corner", {771, 452, 64, 50}, 0.35, false},
+        {"mixed texels inside", {301, 199, 33, 21}, 1, false},
+    };
+    Raster fast, reference;
+    for (const First& f : firsts) {
+        auto raster = [&](int scale) {
+            const int w = int(f.bounds.width) * scale, h = int(f.bounds.height) * scale;
+            return f.opaque ? test::makeRaster(w, h, [&](int, int) {
+                return test::Rgba{int(gen() % 256), int(gen() % 256), int(gen() % 256), 255};
+            })
+                            : mixedRaster(w, h, gen);
+        };
+        const ImageDef picture = test::makePicture(f.bounds, raster(1), raster(2));
+        for (int round = 0; round < 4; ++round) {
+            RandomScene scene(gen);
+            scene.list.insert(scene.list.begin(), DrawItem{&picture, Matrix{}, f.alpha});
+            for (double frameScale : kFrameScales) {
+                renderFrame(scene.list, frameScale, reference, 0x336699FF, Kernels::Reference);
+                for (const headless::RenderOptions& options :
+                     {headless::RenderOptions(Kernels::Fast, 1), headless::RenderOptions(Kernels::Baseline, 1),
+                      headless::RenderOptions(Kernels::Fast, 3, 7)}) {
+                    renderFrame(scene.list, frameScale, fast, 0x336699FF, options);
+                    ASSERT_TRUE(sameFrame(fast, reference))
+                        << f.what << ", round " << round << " at scale " << frameScale << ", "
+                        << (options.kernels == Kernels::Fast ? "widest" : "baseline") << " kernels, "
+                        << options.threads << " threads";
+                }
+            }
+        }
+    }
+}
+
 // Bands of any height, on any number of threads, in whatever order the threads take them.
 struct Split {
     int threads, bandRows;
