@@ -412,16 +412,29 @@ void fill(Raster& out, const PixelRect& area, std::uint32_t premultipliedRGBA) {
     for (int y = 1; y < area.height; ++y) std::memcpy(first + std::size_t(y) * stride, first, rowBytes);
 }
 
-// A row that lands exactly on texels, one to one: no filtering at all, and runs of opaque
-// texels at full alpha are plain copies. `Over`: the row does not hold the background yet;
-// each pixel the copies leave gets `under` just before its texel is blended over it.
+// A row that lands exactly on texels, one to one: no filtering at all, runs of opaque texels
+// at full alpha are plain copies, and runs of clear ones (which blend to nothing) are skipped.
+// `Over`: the row does not hold the background yet; each pixel the copies leave gets `under`
+// just before its texel is blended over it, and a clear run gets `under` alone.
 template <bool FullAlpha, bool Over = false>
 void copySpan(std::uint8_t* dst, const std::uint8_t* src, int n, std::uint16_t alpha256, std::uint32_t under = 0) {
+    constexpr std::uint64_t kAlphas = 0xFF000000FF000000ull;
     for (int k = 0; k < n;) {
+        if (src[std::size_t(k) * 4 + 3] == 0) {
+            int run = k + 1;
+            for (std::uint64_t a, b; run + 4 <= n; run += 4) {
+                std::memcpy(&a, src + std::size_t(run) * 4, 8);
+                std::memcpy(&b, src + std::size_t(run) * 4 + 8, 8);
+                if (((a | b) & kAlphas) != 0) break;
+            }
+            while (run < n && src[std::size_t(run) * 4 + 3] == 0) ++run;
+            if constexpr (Over) fillSpan(dst + std::size_t(k) * 4, run - k, under);
+            k = run;
+            continue;
+        }
         if (FullAlpha) {
             // Opaque texels four at a time, then one at a time to the run's end.
             int run = k;
-            constexpr std::uint64_t kAlphas = 0xFF000000FF000000ull;
             for (std::uint64_t a, b; run + 4 <= n; run += 4) {
                 std::memcpy(&a, src + std::size_t(run) * 4, 8);
                 std::memcpy(&b, src + std::size_t(run) * 4 + 8, 8);
