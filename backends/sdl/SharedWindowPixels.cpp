@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 #ifdef TD_SDL_HAVE_XSHM
 #include <X11/Xlib.h>
@@ -71,6 +72,10 @@ std::unique_ptr<SharedWindowPixels> SharedWindowPixels::open(SDL_Window* window,
     auto x = std::make_unique<X>();
     x->display = info.info.x11.display;
     x->window = info.info.x11.window;
+    // Memory is shared only with a server on this machine, reached through a local socket
+    // (":0", "unix:0"); one reached over a network (a forwarded "localhost:10", say) is not.
+    const char* name = DisplayString(x->display);
+    if (!name || !(name[0] == ':' || std::strncmp(name, "unix:", 5) == 0)) return nullptr;
     if (!XShmQueryExtension(x->display)) return nullptr;
     XWindowAttributes attributes;
     // Pixels with a field per colour (SDL takes a DirectColor visual where there is one, for

@@ -27,14 +27,15 @@ namespace {
 // SDL's video on a server of its own, for one test.
 class OnServer {
 public:
-    OnServer(int depth, const std::vector<std::string>& extra) {
+    // `host`: reached through TCP on this address, not through the local socket.
+    OnServer(int depth, const std::vector<std::string>& extra, const std::string& host) {
         std::string why;
         server_ = XServer::start(320, 240, why, depth, extra);
         if (!server_) {
             why_ = "no X server could be started: " + why;
             return;
         }
-        setenv("DISPLAY", server_->display().c_str(), 1);
+        setenv("DISPLAY", (host + server_->display()).c_str(), 1);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             why_ = std::string("no SDL video: ") + SDL_GetError();
             return;
@@ -70,6 +71,7 @@ struct Server {
     const char* name;
     int depth;
     std::vector<std::string> extra;
+    const char* host;
     bool shares;  // whether the pixels can be had there
 };
 
@@ -95,7 +97,7 @@ Uint32 pattern(const SDL_PixelFormat& f, int x, int y) { return SDL_MapRGB(&f, U
 // as the desktop does when the window is resized.
 TEST_P(SharedWindowPixelsOn, ShowsThePartsSentAndNothingElse) {
     const Server& server = GetParam();
-    OnServer x(server.depth, server.extra);
+    OnServer x(server.depth, server.extra, server.host);
     if (!x.why().empty()) GTEST_SKIP() << x.why();
     for (auto [w, h] : {std::pair{40, 30}, std::pair{64, 48}}) {
         std::unique_ptr<sdl::SharedWindowPixels> pixels = sdl::SharedWindowPixels::open(x.window(), w, h);
@@ -131,11 +133,14 @@ TEST_P(SharedWindowPixelsOn, ShowsThePartsSentAndNothingElse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, SharedWindowPixelsOn,
-                         testing::Values(Server{"depth24", 24, {}, true},
+                         testing::Values(Server{"depth24", 24, {}, "", true},
                                          // as a display without the extension, a remote one say
-                                         Server{"no_shared_memory", 24, {"-extension", "MIT-SHM"}, false},
+                                         Server{"no_shared_memory", 24, {"-extension", "MIT-SHM"}, "", false},
+                                         // the same server reached as a remote one is, over TCP
+                                         // (where it would refuse to attach the memory too)
+                                         Server{"over_tcp", 24, {"-listen", "tcp"}, "127.0.0.1", false},
                                          // two bytes a pixel: left to SDL's surface and its conversions
-                                         Server{"depth16", 16, {}, false}),
+                                         Server{"depth16", 16, {}, "", false}),
                          [](const testing::TestParamInfo<Server>& info) { return std::string(info.param.name); });
 
 }  // namespace
