@@ -136,6 +136,7 @@ private:
     // through SDL's software renderer on the same surface.
     bool surfaceMode_ = false;
     bool dirty_ = true, done_ = false, presentedOnce_ = false;
+    bool cannotDraw_ = false;  // the window's pixels were lost on a resize: the run ends as a failure
     std::size_t startLibraries_ = 0;  // libraries held at start-up, until a loaded one is shown
     // The close button's readiness as last painted (-1: no interstitial painted), so that the
     // frame on which it becomes ready is painted too, however still the screen is.
@@ -285,7 +286,13 @@ void Desktop::relayout() {
     int w = 0, h = 0, ww = 0, wh = 0;
     outputSize(w, h);
     // The shared pixels are made again for the new size, with the renderer that paints them.
-    if (shared_ && (shared_->surface().w != w || shared_->surface().h != h)) makeRenderer();
+    // Should neither they nor SDL's window surface be had now, nothing can be drawn: the app
+    // ends as it does when its window is closed, says why, and exits with a failure.
+    if (shared_ && (shared_->surface().w != w || shared_->surface().h != h) && !makeRenderer()) {
+        std::cerr << "turkey-dinner: cannot draw in the window any more: " << SDL_GetError() << "\n";
+        done_ = cannotDraw_ = true;
+        return;
+    }
     SDL_GetWindowSize(window_.get(), &ww, &wh);
     backend::Layout next = backend::computeLayout(w, h);
     // Each density has its own textures: drop the ones that will not be drawn any more.
@@ -631,7 +638,7 @@ int Desktop::run() {
     // the rest is taken down.
     SDL_HideWindow(window_.get());
     audio_.close();
-    return 0;
+    return cannotDraw_ ? 1 : 0;
 }
 
 }  // namespace
