@@ -235,7 +235,6 @@ TD_INLINE_KERNEL void trimClear(const Source& src, const RowWalk& w, int& k0, in
 template <bool FullAlpha>
 TD_INLINE_KERNEL void innerSpanBody(std::uint8_t* dst, const Source& src, const RowWalk& w, int k0, int k1,
                                     std::uint16_t alpha256) {
-    trimClear(src, w, k0, k1);
     std::int64_t s = w.sAt(k0), t = w.tAt(k0);
     const std::int64_t ds = w.ds, dt = w.dt;
     // Locals, not members: the stores below may alias anything a reference points to.
@@ -264,6 +263,7 @@ TD_INLINE_KERNEL void innerSpanBody(std::uint8_t* dst, const Source& src, const 
 
 template <bool FullAlpha>
 void innerSpanBase(std::uint8_t* dst, const Source& src, const RowWalk& w, int k0, int k1, std::uint16_t alpha256) {
+    trimClear(src, w, k0, k1);
     innerSpanBody<FullAlpha>(dst, src, w, k0, k1, alpha256);
 }
 
@@ -334,7 +334,7 @@ TD_AVX2 void shiftedSpanAvx2(std::uint8_t* dst, const std::uint8_t* top, const s
     shiftedSpanBody(dst, top, bottom, n, fx, fy, alpha256);
 }
 
-// The same as innerSpanBody, four pixels at a time: the taps of four pixels are gathered as
+// The same as innerSpanBase, four pixels at a time: the taps of four pixels are gathered as
 // pairs of texels, their weights stepped as vectors, and filterBlendFour does the arithmetic.
 template <bool FullAlpha>
 TD_AVX2 void innerSpanAvx2(std::uint8_t* dst, const Source& src, const RowWalk& w, int k0, int k1,
@@ -412,35 +412,35 @@ void fill(Raster& out, const PixelRect& area, std::uint32_t premultipliedRGBA) {
     for (int y = 1; y < area.height; ++y) std::memcpy(first + std::size_t(y) * stride, first, rowBytes);
 }
 
+// Where the run of texels from k on whose alpha is `Alpha` (clear or opaque) ends, before n:
+// four texels at a time, then one at a time to the run's end.
+template <std::uint8_t Alpha>
+inline int alphaRunEnd(const std::uint8_t* src, int k, int n) {
+    constexpr std::uint64_t kAlphas = 0xFF000000FF000000ull;
+    for (std::uint64_t a, b; k + 4 <= n; k += 4) {
+        std::memcpy(&a, src + std::size_t(k) * 4, 8);
+        std::memcpy(&b, src + std::size_t(k) * 4 + 8, 8);
+        if (Alpha == 0 ? ((a | b) & kAlphas) != 0 : (a & b & kAlphas) != kAlphas) break;
+    }
+    while (k < n && src[std::size_t(k) * 4 + 3] == Alpha) ++k;
+    return k;
+}
+
 // A row that lands exactly on texels, one to one: no filtering at all, runs of opaque texels
 // at full alpha are plain copies, and runs of clear ones (which blend to nothing) are skipped.
 // `Over`: the row does not hold the background yet; each pixel the copies leave gets `under`
 // just before its texel is blended over it, and a clear run gets `under` alone.
 template <bool FullAlpha, bool Over = false>
 void copySpan(std::uint8_t* dst, const std::uint8_t* src, int n, std::uint16_t alpha256, std::uint32_t under = 0) {
-    constexpr std::uint64_t kAlphas = 0xFF000000FF000000ull;
     for (int k = 0; k < n;) {
         if (src[std::size_t(k) * 4 + 3] == 0) {
-            int run = k + 1;
-            for (std::uint64_t a, b; run + 4 <= n; run += 4) {
-                std::memcpy(&a, src + std::size_t(run) * 4, 8);
-                std::memcpy(&b, src + std::size_t(run) * 4 + 8, 8);
-                if (((a | b) & kAlphas) != 0) break;
-            }
-            while (run < n && src[std::size_t(run) * 4 + 3] == 0) ++run;
+            const int run = alphaRunEnd<0>(src, k + 1, n);
             if constexpr (Over) fillSpan(dst + std::size_t(k) * 4, run - k, under);
             k = run;
             continue;
         }
         if (FullAlpha) {
-            // Opaque texels four at a time, then one at a time to the run's end.
-            int run = k;
-            for (std::uint64_t a, b; run + 4 <= n; run += 4) {
-                std::memcpy(&a, src + std::size_t(run) * 4, 8);
-                std::memcpy(&b, src + std::size_t(run) * 4 + 8, 8);
-                if ((a & b & kAlphas) != kAlphas) break;
-            }
-            while (run < n && src[std::size_t(run) * 4 + 3] == 255) ++run;
+            const int run = alphaRunEnd<255>(src, k, n);
             if (run > k) {
                 std::memcpy(dst + std::size_t(k) * 4, src + std::size_t(k) * 4,
                             std::size_t(run - k) * 4);

@@ -66,7 +66,6 @@ public:
         if (ticket_ == kStop) ticket_ = 1;
         job_.task = &task;
         job_.threads = helpers + 1;
-        job_.helpers = helpers;
         for (int k = 0; k <= helpers; ++k) {
             job_.next[std::size_t(k)].value.store(int(std::int64_t(count) * k / (helpers + 1)),
                                                   std::memory_order_relaxed);
@@ -133,7 +132,7 @@ private:
             std::atomic<int> value{0};
         };
         const std::function<void(int)>* task = nullptr;
-        int threads = 0, helpers = 0;
+        int threads = 0;  // the caller and the helpers woken for the job
         std::array<Counter, kMostHelpers + 1> next;
         std::array<int, kMostHelpers + 1> end{};
     };
@@ -179,7 +178,7 @@ private:
                 }
             }
             if (!joined) continue;
-            wakeChildren(int(index), job_.helpers, ticket);
+            wakeChildren(int(index), job_.threads - 1, ticket);
             job_.work(int(index) + 1);
             finished = Clock::now();
             state = state_.fetch_sub(1, std::memory_order_acq_rel) - 1;
