@@ -10,6 +10,7 @@ pkgs=(
   xvfb xdotool x11-apps imagemagick
   emscripten nodejs npm     # the browser build and its node player
   chromium                  # the browser test
+  firefox-esr webkit2gtk-driver pulseaudio   # the page's core in Firefox and WebKitGTK, with a sound server
   librsvg2-bin desktop-file-utils appstream   # app icons at build time; checks of the desktop files
   libx11-dev libxext-dev   # the desktop's window pixels shared with the X server
   libimagequant-dev libpng-dev zlib1g-dev   # the light packages a page downloads: palette pictures, packed table

@@ -28,7 +28,7 @@ export let server, browser;
 export async function setUp() {
   assert.ok(SITE && PLAYER, "TD_SITE and TD_PLAYER name the page's folder and the native player");
   fs.mkdirSync(OUT, { recursive: true });
-  server = await startServer(SITE);
+  server = await startServer(SITE, { hook: new URL("./engines/console-hook.js", import.meta.url).pathname });
   browser = await chromium.launch(LAUNCH);
 }
 

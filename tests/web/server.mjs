@@ -1,7 +1,9 @@
 // A static server for the browser test on 127.0.0.1: the build folder as it would be
 // hosted, with switches that make chosen paths answer 404 (a missing package), stand in
 // other contents for a file (a new build) or drop every connection (offline), and a count of
-// the bytes each path sent.
+// the bytes each path sent. With `hook` (a script's path), a page asked for with
+// ?console-hook has that script first, as /__console-hook.js (the WebKit run reads the
+// console through it); the page the service worker keeps is always the build's own.
 import http from "node:http";
 import fs from "node:fs";
 import path from "node:path";
@@ -12,20 +14,26 @@ const TYPES = {
   ".tdm": "application/octet-stream",
 };
 
-export async function startServer(root) {
+export async function startServer(root, { hook = null } = {}) {
   const state = { missing: new Set(), sent: new Map(), offline: false, override: {} };
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, "http://x");
     let rel = decodeURIComponent(url.pathname).replace(/^\/+/, "");
     if (rel === "" || rel.endsWith("/")) rel += "index.html";
-    const file = path.resolve(root, rel);
     if (state.offline) return req.socket.destroy();
+    if (hook && rel === "__console-hook.js") {
+      res.writeHead(200, { "Content-Type": "text/javascript", "Cache-Control": "no-cache" });
+      return res.end(fs.readFileSync(hook));
+    }
+    const file = path.resolve(root, rel);
     if (!file.startsWith(path.resolve(root) + path.sep) || state.missing.has(rel) || !fs.existsSync(file) ||
         !fs.statSync(file).isFile()) {
       res.writeHead(404, { "Content-Type": "text/plain" });
       return res.end("not found");
     }
-    const body = rel in state.override ? Buffer.from(state.override[rel]) : fs.readFileSync(file);
+    let body = rel in state.override ? Buffer.from(state.override[rel]) : fs.readFileSync(file);
+    if (hook && rel === "index.html" && url.searchParams.has("console-hook"))
+      body = Buffer.from(String(body).replace("<head>", '<head><script src="__console-hook.js"></script>'));
     state.sent.set(rel, (state.sent.get(rel) || 0) + body.length);
     res.writeHead(200, { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
                          "Content-Length": body.length, "Cache-Control": "no-cache" });

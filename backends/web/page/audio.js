@@ -80,11 +80,22 @@ class AudioOut {
         this.ctx = null;
         this.send = null;
         old.onstatechange = null;
+        this.resuming = null;
         old.close().catch(() => {});
         this.update();
       }
       if (!this.ctx) await this.open();
-      if (this.ctx && this.ctx.state !== "running" && !this.hidden) await this.ctx.resume();
+      // One resume at a time: where there is no sound device, Firefox never settles it, and
+      // every press would leave one more call waiting.
+      if (this.ctx && this.ctx.state !== "running" && !this.hidden && !this.resuming) {
+        const ctx = this.ctx;
+        this.resuming = ctx.resume();
+        try {
+          await this.resuming;
+        } finally {
+          if (this.ctx === ctx) this.resuming = null;
+        }
+      }
     } catch (e) {
       // Refused (no device, a policy): the game plays silent.
     }
