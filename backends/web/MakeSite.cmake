@@ -22,7 +22,7 @@ file(WRITE ${SITE}/manifest.webmanifest.tmp "${manifest}")
 file(COPY_FILE ${SITE}/manifest.webmanifest.tmp ${SITE}/manifest.webmanifest ONLY_IF_DIFFERENT)
 file(REMOVE ${SITE}/manifest.webmanifest.tmp)
 
-set(files index.html page.js renderer.js audio.js td.js td.wasm manifest.webmanifest)
+set(files index.html page.js renderer.js worklet.js audio.js td.js td.wasm manifest.webmanifest)
 # The packages the page fetches: one density or the other (the full ones beside them are the
 # node player's).
 file(GLOB packages RELATIVE ${SITE} ${SITE}/packages/1x/* ${SITE}/packages/2x/*)
@@ -43,3 +43,10 @@ string(CONFIGURE "${sw}" sw @ONLY)
 file(WRITE ${SITE}/sw.js.tmp "${sw}")
 file(COPY_FILE ${SITE}/sw.js.tmp ${SITE}/sw.js ONLY_IF_DIFFERENT)
 file(REMOVE ${SITE}/sw.js.tmp)
+
+# What a static host serves, for `cmake --install`: these files, and nothing of the build's.
+list(APPEND files sw.js)
+string(JOIN "\n" served ${files})
+file(WRITE ${SITE}/generated/served.txt.tmp "${served}\n")
+file(COPY_FILE ${SITE}/generated/served.txt.tmp ${SITE}/generated/served.txt ONLY_IF_DIFFERENT)
+file(REMOVE ${SITE}/generated/served.txt.tmp)

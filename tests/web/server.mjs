@@ -4,6 +4,7 @@
 // the bytes each path sent. With `hook` (a script's path), a page asked for with
 // ?console-hook has that script first, as /__console-hook.js (the WebKit run reads the
 // console through it); the page the service worker keeps is always the build's own.
+// `headers` go with every file (a Content-Security-Policy, say).
 import http from "node:http";
 import fs from "node:fs";
 import path from "node:path";
@@ -14,7 +15,7 @@ const TYPES = {
   ".tdm": "application/octet-stream",
 };
 
-export async function startServer(root, { hook = null } = {}) {
+export async function startServer(root, { hook = null, headers = {} } = {}) {
   const state = { missing: new Set(), sent: new Map(), offline: false, override: {} };
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, "http://x");
@@ -36,7 +37,7 @@ export async function startServer(root, { hook = null } = {}) {
       body = Buffer.from(String(body).replace("<head>", '<head><script src="__console-hook.js"></script>'));
     state.sent.set(rel, (state.sent.get(rel) || 0) + body.length);
     res.writeHead(200, { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
-                         "Content-Length": body.length, "Cache-Control": "no-cache" });
+                         "Content-Length": body.length, "Cache-Control": "no-cache", ...headers });
     res.end(body);
   });
   await new Promise((ok) => server.listen(0, "127.0.0.1", ok));

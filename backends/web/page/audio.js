@@ -1,64 +1,8 @@
 // Sound out of the page: the runtime's mixed 44100 Hz stereo, handed over each animation
-// frame to an AudioWorklet (or, where there is none, a ScriptProcessor) that plays it from a
-// queue. Browsers allow sound only after a press: start() runs inside one. Where sound is
+// frame to an AudioWorklet (worklet.js; or, where there is none, a ScriptProcessor) that
+// plays it from a queue (FrameQueue, from worklet.js too). Browsers allow sound only after a press: start() runs inside one. Where sound is
 // refused the game plays on silent, without an error.
 "use strict";
-
-// A queue of stereo frames as two float channels; the worklet and the fallback both use it.
-class FrameQueue {
-  constructor(capacity) {
-    this.l = new Float32Array(capacity);
-    this.r = new Float32Array(capacity);
-    this.read = 0;
-    this.size = 0;
-    this.played = 0;
-  }
-  clear() { this.size = 0; }
-  push(l, r) {
-    const cap = this.l.length;
-    for (let i = 0; i < l.length; ++i) {
-      if (this.size === cap) { this.read = (this.read + 1) % cap; --this.size; }  // drop the oldest
-      const at = (this.read + this.size) % cap;
-      this.l[at] = l[i];
-      this.r[at] = r[i];
-      ++this.size;
-    }
-  }
-  // Fills both outputs, with silence where the queue runs dry.
-  pull(outL, outR) {
-    const cap = this.l.length;
-    for (let i = 0; i < outL.length; ++i) {
-      if (this.size > 0) {
-        outL[i] = this.l[this.read];
-        outR[i] = this.r[this.read];
-        this.read = (this.read + 1) % cap;
-        --this.size;
-        ++this.played;
-      } else {
-        outL[i] = outR[i] = 0;
-      }
-    }
-  }
-}
-
-const WORKLET = `${FrameQueue.toString()}
-class TdOutput extends AudioWorkletProcessor {
-  constructor() {
-    super();
-    this.queue = new FrameQueue(44100);
-    this.port.onmessage = (e) => {
-      if (e.data.clear) this.queue.clear();
-      if (e.data.l) this.queue.push(e.data.l, e.data.r);
-    };
-  }
-  process(inputs, outputs) {
-    const out = outputs[0];
-    this.queue.pull(out[0], out[1] || out[0]);
-    if ((this.calls = (this.calls || 0) + 1) % 8 === 0) this.port.postMessage(this.queue.size);
-    return true;
-  }
-}
-registerProcessor("td-output", TdOutput);`;
 
 class AudioOut {
   constructor() {
@@ -125,13 +69,13 @@ class AudioOut {
     ctx.onstatechange = () => this.update();
     if (ctx.audioWorklet && window.AudioWorkletNode) {
       try {
-        const url = URL.createObjectURL(new Blob([WORKLET], { type: "text/javascript" }));
-        await ctx.audioWorklet.addModule(url);
-        URL.revokeObjectURL(url);
+        // A file of the page's own, not a blob: a strict Content-Security-Policy allows it.
+        await ctx.audioWorklet.addModule("worklet.js");
         const node = new AudioWorkletNode(ctx, "td-output", { numberOfInputs: 0, outputChannelCount: [2] });
         node.port.onmessage = (e) => { this.queued = e.data; this.sent = 0; };
         node.connect(ctx.destination);
         this.send = (l, r, clear) => node.port.postMessage({ l, r, clear }, l ? [l.buffer, r.buffer] : []);
+        this.kind = "worklet";
         return;
       } catch (e) {
         // Fall through to the script processor.
@@ -145,6 +89,7 @@ class AudioOut {
       this.sent = 0;
     };
     node.connect(ctx.destination);
+    this.kind = "script-processor";
     this.send = (l, r, clear) => {
       if (clear) queue.clear();
       if (l) queue.push(l, r);

@@ -149,6 +149,31 @@ class Page {
       .catch((e) => console.debug("no offline copy: " + e.message));
   }
 
+  // A phone or tablet gets the whole screen with its first touch, where the browser allows it
+  // (a portal's iframe does with allow="fullscreen"). Once the screen has been left other than
+  // by Alt+Enter (a parent's swipe, the system), touches no longer ask. Alt+Enter toggles it.
+  fullscreen(on) {
+    const el = document.documentElement, d = document;
+    const shown = () => d.fullscreenElement || d.webkitFullscreenElement;
+    if (!this.watchingFullscreen) {
+      this.watchingFullscreen = true;
+      const changed = () => {
+        if (this.wasFullscreen && !shown() && !this.leaving) this.userLeft = true;
+        this.wasFullscreen = !!shown();
+        this.leaving = false;
+      };
+      d.addEventListener("fullscreenchange", changed);
+      d.addEventListener("webkitfullscreenchange", changed);
+    }
+    const ask = el.requestFullscreen || el.webkitRequestFullscreen;
+    if (on && !shown() && !this.userLeft && ask && (d.fullscreenEnabled || d.webkitFullscreenEnabled)) {
+      Promise.resolve(ask.call(el, { navigationUI: "hide" })).catch((e) => console.info("no fullscreen: " + e.message));
+    } else if (!on && shown()) {
+      this.leaving = true;  // left by the key: a later touch may ask again
+      Promise.resolve((d.exitFullscreen || d.webkitExitFullscreen).call(d)).catch(() => {});
+    }
+  }
+
   // The canvas fills the window in device pixels; the runtime lays out the strip and stage.
   resize() {
     const r = this.canvas.getBoundingClientRect(), dpr = window.devicePixelRatio || 1;
@@ -238,6 +263,7 @@ class Page {
     // the browser's handler, so an address opened on a release counts as the user's gesture.
     c.addEventListener("pointerdown", (e) => {
       this.audio.start();
+      if (e.pointerType === "touch") this.fullscreen(true);
       if (!e.isPrimary || (e.pointerType === "mouse" && e.button !== 0)) return;
       if (this.pointerId !== null && this.pointerId !== e.pointerId) return;
       this.pointerId = e.pointerId;
@@ -271,6 +297,11 @@ class Page {
 
     window.addEventListener("keydown", (e) => {
       this.audio.start();
+      if (e.key === "Enter" && e.altKey) {  // as in the window
+        e.preventDefault();
+        if (!e.repeat) this.fullscreen(!document.fullscreenElement);
+        return;
+      }
       let code = 0;
       if (e.key === "Escape" || e.key === "GoBack" || e.key === "BrowserBack") code = KEY_BACK;
       else if (e.key === "ContextMenu") code = KEY_MENU;
