@@ -80,7 +80,9 @@ void Runtime::startApp(const std::string& packageName) {
         }
     };
     reply.failed = [packageName, fail](const std::string& why) {
-        fail(std::make_exception_ptr(PackageError(packageName + ": " + why)));
+        // Sources name the package in their reasons ("cannot open shell.tdm"), mostly.
+        bool named = why.find(packageName) != std::string::npos;
+        fail(std::make_exception_ptr(PackageError(named ? why : packageName + ": " + why)));
     };
     packages_->fetch(packageName, std::move(reply));
     pending->inside = false;

@@ -1,14 +1,15 @@
 #include "backends/common/AppPlatform.hpp"
 
 #include "backends/common/Addresses.hpp"
+#include "backends/common/Printable.hpp"
 #include "runtime/core/Errors.hpp"
 
 namespace backend {
 
 AppPlatform::AppPlatform(Sink lines, std::ostream* traceFile, std::ostream& diagnostics, Opener opener,
-                         bool checkLinks, std::uint64_t seed)
-    : CheckedPlatform(std::move(lines), checkLinks, seed), traceFile_(traceFile), diagnostics_(diagnostics), opener_(std::move(opener)),
-      ads_(LinePlatform::ads()) {}
+                         bool checkLinks, std::uint64_t seed, std::string diagnosticsPrefix)
+    : CheckedPlatform(std::move(lines), checkLinks, seed), traceFile_(traceFile), diagnostics_(diagnostics),
+      diagnosticsPrefix_(std::move(diagnosticsPrefix)), opener_(std::move(opener)), ads_(LinePlatform::ads()) {}
 
 void AppPlatform::trace(const std::string& text) {
     if (!traceFile_) return LinePlatform::trace(text);
@@ -25,8 +26,8 @@ void AppPlatform::openNow(const std::string& address, const std::string& window)
     emitLine("open " + address + " " + (window.empty() ? "-" : window));
 }
 
-void AppPlatform::log(const std::string& text) {
-    diagnostics_ << "turkey-dinner: " << text << '\n';
+void AppPlatform::writeDiagnostic(const std::string& text) {
+    diagnostics_ << diagnosticsPrefix_ << printable(text) << '\n';
 }
 
 }  // namespace backend

@@ -20,23 +20,25 @@ public:
     using Opener = std::function<bool(const std::string& address, std::string& error)>;
 
     // `traceFile` may be null (the trace goes to `lines` like everything else); `diagnostics`
-    // receives what is not the game's trace.
+    // receives what is not the game's trace, a line each, after `diagnosticsPrefix` (the
+    // program's name where the stream does not name it already, as standard error).
     // With `checkLinks` each address waits for the grown-up check (`seed` chooses its sums).
     AppPlatform(Sink lines, std::ostream* traceFile, std::ostream& diagnostics, Opener opener,
-                bool checkLinks = settings::kGrownUpCheck, std::uint64_t seed = 1);
+                bool checkLinks = settings::kGrownUpCheck, std::uint64_t seed = 1, std::string diagnosticsPrefix = "");
 
     void trace(const std::string& text) override;
     rt::AdService& ads() override { return ads_; }
-    void log(const std::string& text) override;
 
     LocalAds& localAds() { return ads_; }
 
 protected:
     void openNow(const std::string& address, const std::string& window) override;
+    void writeDiagnostic(const std::string& text) override;
 
 private:
     std::ostream* traceFile_;
     std::ostream& diagnostics_;
+    std::string diagnosticsPrefix_;
     Opener opener_;
     LocalAds ads_;
 };

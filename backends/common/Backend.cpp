@@ -2,17 +2,25 @@
 
 #include <exception>
 
+#include "backends/common/Printable.hpp"
+
 namespace backend {
 
-bool startApp(rt::Runtime& runtime, const AppStart& app, std::ostream& err) {
+std::optional<std::string> startApp(rt::Runtime& runtime, const AppStart& app) {
     if (app.registerClasses) app.registerClasses(runtime.symbols());
     try {
         runtime.startApp(app.package);
     } catch (const std::exception& e) {
-        err << "turkey-dinner: " << e.what() << "\n";
-        return false;
+        return std::string(e.what());
     }
-    return true;
+    return std::nullopt;
+}
+
+bool startApp(rt::Runtime& runtime, const AppStart& app, std::ostream& err) {
+    std::optional<std::string> why = startApp(runtime, app);
+    // The runtime's own words for a failure it hears of later, so that both read alike.
+    if (why) err << "cannot start the app: " << printable(*why) << "\n";
+    return !why;
 }
 
 }  // namespace backend

@@ -40,6 +40,7 @@
 //                while (runtime.clock().nextFrame() <= now) session.tick();
 //                mixer -> audio; if the draw list or the ads changed, draw.
 
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -47,14 +48,22 @@
 
 namespace backend {
 
+// The exit status of a native run in which a package failed (the app's own, or the game
+// module's): the user was told, and the run is not a success whatever else it did. Bad input
+// (a command line, a script, a file that cannot be written) is status 2.
+inline constexpr int kExitPackageFailed = 3;
+
 // The app a backend runs: its classes, and the package whose main clip is its root.
 struct AppStart {
     void (*registerClasses)(rt::SymbolTable&) = nullptr;
     std::string package;
 };
 
-// Registers the app's classes and starts it. False, with the reason written to `err`, when
-// the app cannot start.
+// Registers the app's classes and starts it. Nothing, or why the app cannot start (its
+// package missing, damaged or refused; the reason names the package).
+std::optional<std::string> startApp(rt::Runtime& runtime, const AppStart& app);
+// The same; false, with "cannot start the app: <reason>" written to `err` as a line, when the
+// app cannot start.
 bool startApp(rt::Runtime& runtime, const AppStart& app, std::ostream& err);
 
 }  // namespace backend

@@ -1,5 +1,7 @@
 #include "backends/common/CheckedPlatform.hpp"
 
+#include "backends/common/PackageFailure.hpp"
+#include "backends/common/Printable.hpp"
 #include "runtime/core/Errors.hpp"
 
 namespace backend {
@@ -24,6 +26,16 @@ void CheckedPlatform::openAddress(const std::string& address, const std::string&
             log(e.what());
         }
     });
+}
+
+void CheckedPlatform::log(const std::string& text) {
+    if (std::optional<std::string> why = packageFailureIn(text)) packageFailed(*why);
+    writeDiagnostic(text);
+}
+
+void CheckedPlatform::packageFailed(const std::string& why) {
+    if (!failure_) failure_ = why;
+    emitLine("error " + printable(why));
 }
 
 void CheckedPlatform::openNow(const std::string& address, const std::string& window) {

@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "backends/common/Addresses.hpp"
+#include "backends/common/Backend.hpp"
+#include "backends/common/Printable.hpp"
 #include "runtime/core/Errors.hpp"
 
 namespace backend {
@@ -98,11 +100,73 @@ TEST_F(AppPlatformTest, AdsGoThroughTheLocalLayerAndAreEchoed) {
     EXPECT_THAT(lines, ElementsAre("ad init pub/1", "ad banner adaptive center top"));
 }
 
-TEST_F(AppPlatformTest, DiagnosticsAreNotTheTrace) {
-    AppPlatform p = make();
-    p.log("game.tdm: cannot open");
-    EXPECT_EQ(diagnostics.str(), "turkey-dinner: game.tdm: cannot open\n");
+TEST_F(AppPlatformTest, DiagnosticsAreNotTheTraceAndCarryThePrefixOnce) {
+    AppPlatform p([this](const std::string& l) { lines.push_back(l); }, nullptr, diagnostics,
+                  [](const std::string&, std::string&) { return true; }, false, 1, "turkey-dinner: ");
+    p.log("picture x not drawn");
+    p.log(std::string("bad\0byte\x1b[2J", 12));
+    EXPECT_EQ(diagnostics.str(), "turkey-dinner: picture x not drawn\nturkey-dinner: bad\\x00byte\\x1b[2J\n");
     EXPECT_TRUE(lines.empty());
+    // Without a prefix (a page's console names the program itself) the text is as it came.
+    diagnostics.str("");
+    AppPlatform plain = make();
+    plain.log("cannot start the app: shell.tdm: 404 Not Found");
+    EXPECT_EQ(diagnostics.str(), "cannot start the app: shell.tdm: 404 Not Found\n");
+}
+
+// The runtime's word of a package that left the user without a game is an error line and
+// kept for the backend to show; every other diagnostic is only written out.
+TEST_F(AppPlatformTest, APackageThatFailedIsAnErrorLineAndTheFirstIsKept) {
+    const struct {
+        const char* diagnostic;
+        const char* line;  // "" for none
+    } cases[] = {
+        {"Unhandled load error: cannot open game.tdm", "error cannot open game.tdm"},
+        {"cannot start the app: shell.tdm: truncated table", "error shell.tdm: truncated table"},
+        {"Unhandled load error: game.tdm: bad\x01name", "error game.tdm: bad\\x01name"},
+        {"picture Pic1 not drawn: bad PNG", ""},
+        {"Unhandled load error: ", ""},
+        {"an Unhandled load error: x", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.diagnostic);
+        lines.clear();
+        AppPlatform p = make();
+        p.log(c.diagnostic);
+        EXPECT_EQ(lines, *c.line ? std::vector<std::string>{c.line} : std::vector<std::string>{});
+        EXPECT_EQ(p.packageFailure().has_value(), *c.line != 0);
+    }
+    AppPlatform p = make();
+    p.packageFailed("cannot open shell.tdm");
+    p.log("Unhandled load error: cannot open game.tdm");
+    EXPECT_EQ(p.packageFailure(), "cannot open shell.tdm");
+}
+
+TEST(Printable, EscapesControlBytesAndBrokenUtf8Only) {
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"plain text, 100% & ~", "plain text, 100% & ~"},
+        {std::string("a\0b", 3), "a\\x00b"},
+        {"\t\r\n\x7f", "\\x09\\x0d\\x0a\\x7f"},
+        {"\x1b[31mred", "\\x1b[31mred"},
+        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8d\x97", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8d\x97"},
+        {"\xc3", "\\xc3"},                  // cut short
+        {"\xc0\xaf", "\\xc0\\xaf"},          // overlong
+        {"\xed\xa0\x80", "\\xed\\xa0\\x80"},  // a surrogate
+        {"\xff\xfe", "\\xff\\xfe"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(printable(c.in), c.out) << c.out;
+}
+
+TEST(StartApp, AFailureNamesThePackageOnceAndIsNotAnException) {
+    rt::LinePlatform platform;
+    rt::Runtime runtime(platform, {"/nonexistent-package-folder", 1});
+    std::optional<std::string> why = startApp(runtime, {nullptr, "shell.tdm"});
+    EXPECT_EQ(why, "cannot open shell.tdm");
+    std::ostringstream err;
+    EXPECT_FALSE(startApp(runtime, {nullptr, "shell.tdm"}, err));
+    EXPECT_EQ(err.str(), "cannot start the app: cannot open shell.tdm\n");
 }
 
 }  // namespace
