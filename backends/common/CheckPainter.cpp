@@ -1,11 +1,9 @@
 #include "backends/common/CheckPainter.hpp"
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "backends/common/Palette.hpp"
-#include "backends/common/Shapes.hpp"
+#include "backends/common/StagePainter.hpp"
 
 namespace backend {
 
@@ -13,62 +11,11 @@ namespace {
 using namespace palette;
 constexpr Colour kGrey{214, 206, 190, 255};  // keys that take nothing yet
 constexpr Colour kDim{150, 132, 112, 255};
-
-// One stage rectangle in output pixels.
-struct Box {
-    float x, y, w, h;
-};
-
-class Painter {
-public:
-    Painter(Canvas& canvas, const Layout& layout) : c_(canvas), l_(layout) {}
-
-    Box box(const rt::Rect& r) const {
-        rt::Point p = l_.toOutput({r.x, r.y});
-        return {float(p.x), float(p.y), float(r.width * l_.scaleX()), float(r.height * l_.scaleY())};
-    }
-    float units(double stageUnits) const { return float(stageUnits * l_.scaleY()); }
-
-    // A button: shadow, outline, face; `fill` of the face (0..1, from the left) in `fillColour`.
-    void button(const rt::Rect& r, Colour face, double fill = 0, Colour fillColour = kMustard) {
-        Box b = box(r);
-        float edge = std::max(2.0f, units(4)), radius = units(18);
-        fillRoundedRect(c_, b.x, b.y + units(5), b.w, b.h, radius, Colour{90, 53, 32, 110});
-        fillRoundedRect(c_, b.x, b.y, b.w, b.h, radius, kBrown);
-        fillRoundedRect(c_, b.x + edge, b.y + edge, b.w - 2 * edge, b.h - 2 * edge, radius - edge, face);
-        if (fill > 0) {
-            float w = float((b.w - 2 * edge) * fill);
-            fillRoundedRect(c_, b.x + edge, b.y + edge, std::max(w, radius), b.h - 2 * edge, radius - edge, fillColour);
-        }
-    }
-
-    // Words centred on a stage point, shrunk to fit `maxWidth` stage units.
-    void text(const std::string& words, double cx, double cy, double height, double maxWidth, Colour colour) {
-        int px = int(units(height)), room = int(units(maxWidth));
-        while (px > 6 && c_.measureText(words, px) > room) --px;
-        rt::Point p = l_.toOutput({cx, cy});
-        c_.drawText(words, px, colour, int(p.x), int(p.y));
-    }
-
-    void cover() {
-        const PixelRect& s = l_.stage;
-        c_.fillRect(s.x, s.y, s.w, s.h, kSky);
-        Box p = box(GrownUpCheck::panelArea());
-        float edge = std::max(2.0f, units(5)), radius = units(28);
-        fillRoundedRect(c_, p.x, p.y + units(8), p.w, p.h, radius, Colour{70, 130, 170, 255});
-        fillRoundedRect(c_, p.x, p.y, p.w, p.h, radius, kBrown);
-        fillRoundedRect(c_, p.x + edge, p.y + edge, p.w - 2 * edge, p.h - 2 * edge, radius - edge, kCream);
-    }
-
-private:
-    Canvas& c_;
-    const Layout& l_;
-};
 }  // namespace
 
 void drawGrownUpCheck(Canvas& canvas, const Layout& layout, const GrownUpCheck& check, double nowMs) {
-    Painter p(canvas, layout);
-    p.cover();
+    StagePainter p(canvas, layout);
+    p.cover(GrownUpCheck::panelArea(), kSky, Colour{70, 130, 170, 255});
     rt::Rect panel = GrownUpCheck::panelArea();
     double mid = panel.x + panel.width / 2, room = panel.width - 60;
     p.text("Ask a grown-up", mid, 62, 46, room, kTomato);

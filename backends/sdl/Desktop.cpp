@@ -16,7 +16,9 @@
 #include "backends/common/AppPlatform.hpp"
 #include "backends/common/Backend.hpp"
 #include "backends/common/ChangedAreas.hpp"
+#include "backends/common/FailurePainter.hpp"
 #include "backends/common/Layout.hpp"
+#include "backends/common/Printable.hpp"
 #include "backends/common/Session.hpp"
 #include "backends/sdl/AppClock.hpp"
 #include "backends/sdl/AudioOut.hpp"
@@ -71,6 +73,9 @@ public:
 
 private:
     bool openFiles();
+    // Whether the record and the trace still take what is written to them; the first write
+    // that failed is reported, and the run ends.
+    bool filesWritable();
     bool openWindow();
     bool makeRenderer();
     void writeLine(const std::string& line);
@@ -137,6 +142,9 @@ private:
     bool surfaceMode_ = false;
     bool dirty_ = true, done_ = false, presentedOnce_ = false;
     bool cannotDraw_ = false;  // the window's pixels were lost on a resize: the run ends as a failure
+    bool writeFailed_ = false;  // the record or the trace could not be written: the run ends as a failure
+    bool appRunning_ = false;   // the app's package started; without it only the message is shown
+    bool failureShown_ = false;  // a package failed: the message is over the stage
     std::size_t startLibraries_ = 0;  // libraries held at start-up, until a loaded one is shown
     // The close button's readiness as last painted (-1: no interstitial painted), so that the
     // frame on which it becomes ready is painted too, however still the screen is.
@@ -171,7 +179,19 @@ bool Desktop::openFiles() {
             return false;
         }
     }
-    return true;
+    return filesWritable();
+}
+
+bool Desktop::filesWritable() {
+    if (writeFailed_) return false;
+    auto failed = [](const std::optional<std::string>& name, const std::ofstream& file) { return name && !file; };
+    const char* which = failed(options_.record, recordFile_) ? "record" : failed(options_.trace, traceFile_) ? "trace" : nullptr;
+    if (!which) return true;
+    const std::string& name = which[0] == 'r' ? *options_.record : *options_.trace;
+    std::cerr << "turkey-dinner: writing the " << which << " file " << name << " failed (is the disk full?); "
+              << "the app ends, as what it writes would be lost\n";
+    writeFailed_ = done_ = true;
+    return false;
 }
 
 bool Desktop::openWindow() {
@@ -265,6 +285,7 @@ int Desktop::msUntilNextWork() const {
     // So does the answer held on the grown-up check.
     if (backend::GrownUpCheck* check = checkUp(); check && check->animating(checkMs())) return 1000 / rt::kFrameRate;
     if (probeHolding_) return 1000 / rt::kFrameRate;
+    if (!appRunning_) return 1000;  // nothing runs: only the window's own events matter
     rt::Time wait = runtime_->clock().nextFrame() - appTime();
     if (wait <= 0) return 0;
     return int((wait + rt::kUnitsPerMs - 1) / rt::kUnitsPerMs);
@@ -366,6 +387,11 @@ void Desktop::keyPressed(const SDL_KeyboardEvent& e) {
     if (isFullscreenToggle(key, e.keysym.mod)) return toggleFullscreen();
     std::optional<unsigned> code = deviceKeyFor(key);
     if (!code) return;
+    // With no app to hear it, the Menu key still ends the app, as the app itself would.
+    if (!appRunning_ && *code == rt::keys::MENU) {
+        done_ = true;
+        return;
+    }
     backend::LocalAds& ads = platform_->localAds();
     if (ads.interstitialShown()) {
         // As on the device, Back closes an advertisement once it may be closed.
@@ -489,7 +515,10 @@ void Desktop::paint(const backend::PixelRect& area) {
             paintedCloseProgress_ = ads.closeProgress();
     } else {
         paintedCloseProgress_ = -1;
-        paintStage(area);
+        if (failureShown_)
+            backend::drawPackageFailure(*adCanvas_, layout_);
+        else
+            paintStage(area);
         if (backend::GrownUpCheck* check = checkUp())
             backend::drawGrownUpCheck(*adCanvas_, layout_, *check, checkMs());
         if (ads.bannerShown() && area.y < layout_.banner.y + layout_.banner.h) adPainter_->drawBanner(layout_.banner);
@@ -563,9 +592,9 @@ int Desktop::run() {
     }
     if (!openWindow()) return 1;
 
-    platform_ = std::make_unique<backend::AppPlatform>([this](const std::string& line) { writeLine(line); },
-                                                  options_.trace ? &traceFile_ : nullptr, std::cerr, openWithSystem,
-                                                       options_.grownUpCheck.value_or(settings::kGrownUpCheck), options_.seed);
+    platform_ = std::make_unique<backend::AppPlatform>(
+        [this](const std::string& line) { writeLine(line); }, options_.trace ? &traceFile_ : nullptr, std::cerr,
+        openWithSystem, options_.grownUpCheck.value_or(settings::kGrownUpCheck), options_.seed, "turkey-dinner: ");
     runtime_ = std::make_unique<rt::Runtime>(*platform_, rt::Runtime::Config{packageDir_, options_.seed});
     std::string audioError;
     if (audio_.open(audioError))
@@ -574,7 +603,14 @@ int Desktop::run() {
         runtime_->trace("no sound device (" + audioError + "): the game plays silent");
     session_ = std::make_unique<backend::Session>(*runtime_, options_.record ? &recordFile_ : nullptr,
                                                   platform_->grownUpCheck());
-    if (!backend::startApp(*runtime_, {registerAll_, shellPackage_}, std::cerr)) return 1;
+    // A package that fails, now or when the game module comes, is shown in the window, and
+    // the run ends as a failure when the window is closed.
+    if (std::optional<std::string> why = backend::startApp(*runtime_, {registerAll_, shellPackage_})) {
+        platform_->packageFailed(*why);
+        std::cerr << "turkey-dinner: cannot start the app: " << backend::printable(*why) << "\n";
+    } else {
+        appRunning_ = true;
+    }
     startLibraries_ = runtime_->symbols().libraryCount();
     clock_.start(SteadyClock::now());
 
@@ -587,6 +623,7 @@ int Desktop::run() {
         followCheck();
         followOutputSize();
         if (done_ || runtime_->quitRequested()) break;
+        if (platform_->packageFailure() && !failureShown_) failureShown_ = dirty_ = true;
         if (clock_.minimised()) {
             if (SDL_WaitEvent(&e)) handle(e);
             continue;
@@ -599,7 +636,7 @@ int Desktop::run() {
             probeHolding_ = true;
             ads.loadInterstitial("probe", true);
         }
-        while (!probeHolding_ && runtime_->clock().nextFrame() <= now && !runtime_->quitRequested()) {
+        while (appRunning_ && !probeHolding_ && runtime_->clock().nextFrame() <= now && !runtime_->quitRequested()) {
             if (ticked == kMaxCatchUpFrames) {
                 clock_.skip(now - runtime_->clock().nextFrame());
                 break;
@@ -607,7 +644,7 @@ int Desktop::run() {
             session_->tick();
             ++ticked;
         }
-        if (runtime_->quitRequested()) break;
+        if (runtime_->quitRequested() || !filesWritable()) break;
         if (audio_.isOpen()) audio_.pump(runtime_->mixer(), runtime_->clock().now() / rt::kSampleUnits);
         syncSystemPointer();
 
@@ -619,7 +656,7 @@ int Desktop::run() {
         if (backend::GrownUpCheck* check = checkUp(); check && check->animating(checkMs())) dirty_ = true;
         bool redraw = dirty_;
         std::vector<backend::PixelRect> areas;
-        if (ticked > 0) {
+        if (ticked > 0 && !failureShown_) {
             rt::DrawList list = runtime_->drawList();
             if (!backend::sameFrame(list, shown_)) {
                 if (!dirty_ && surfaceMode_) areas = backend::changedAreas(shown_, list, layout_);
@@ -633,12 +670,16 @@ int Desktop::run() {
         eventWait_->wait(msUntilNextWork());
     }
     session_->finish();
+    if (recordFile_.is_open()) recordFile_.close();
+    filesWritable();
     std::cout.flush();
     // The window goes at once; the sound device, whose thread SDL waits for, goes next, before
     // the rest is taken down.
     SDL_HideWindow(window_.get());
     audio_.close();
-    return cannotDraw_ ? 1 : 0;
+    if (cannotDraw_) return 1;
+    if (writeFailed_) return 2;
+    return platform_->packageFailure() ? backend::kExitPackageFailed : 0;
 }
 
 }  // namespace

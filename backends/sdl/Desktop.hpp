@@ -32,8 +32,11 @@ struct Probe {
     std::int64_t interstitialAtFrame = 0;
 };
 
-// Runs the app in a window until the Menu key quits it or the window is closed. Returns the
-// process exit status: 0, 1 when the app cannot start, 2 when a file given cannot be written.
+// Runs the app in a window until the Menu key quits it or the window is closed. A package
+// that fails (the app's or the game module's) is a message in the window. Returns the process
+// exit status: 0; 1 when there is no window to run in; 2 when a file given cannot be written
+// (at the start, or at any write later, which ends the run); backend::kExitPackageFailed (3)
+// when a package failed.
 int runDesktop(const DesktopOptions& options, const std::string& packageDir,
                void (*registerAll)(rt::SymbolTable&), const std::string& shellPackage);
 int runDesktop(const DesktopOptions& options, const std::string& packageDir,
