@@ -36,6 +36,7 @@ const char* usage() {
            "  --time             start each output line with the virtual time in ms\n"
            "  --events           headless: print each of the app's own events as it is sent\n"
            "  --second-module FILE  headless: read the shell's second module from FILE\n"
+           "  --game-module FILE    headless: read the game module from FILE (for tests)\n"
            "  --load-steps N     headless: modules arrive in N chunks, one each frame (for tests)\n"
            "  --hashes N         headless: every N frames a hash of the drawn frame and of the sound\n"
            "  --fail-open        headless: every address fails to open (for tests)\n"
@@ -94,6 +95,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         }
         else if (a == "--second-module") {
             if (!(o.secondModule = value("a file"))) return std::nullopt;
+        } else if (a == "--game-module") {
+            if (!(o.gameModule = value("a file"))) return std::nullopt;
         } else if (a == "--load-steps") {
             std::optional<int> n = number("a number", 1, 10000);
             if (!n) return std::nullopt;

@@ -15,6 +15,7 @@ struct Options {
     bool timestamps = false;
     bool events = false;  // headless: print the app's own events
     std::optional<std::string> secondModule;  // headless: the file the shell's second module is read from
+    std::optional<std::string> gameModule;    // headless: the file the game module is read from
     int loadSteps = 1;                        // headless: modules arrive in this many frame ticks
     int hashes = 0;  // headless: a hash line every this many frames (0: none)
     std::optional<std::string> record;  // desktop: write the session's input as a script

@@ -8,6 +8,7 @@
 #include "app/Options.hpp"
 #include "backends/common/Backend.hpp"
 #include "backends/common/CheckedPlatform.hpp"
+#include "backends/common/Printable.hpp"
 #include "backends/headless/Player.hpp"
 #include "backends/headless/PlayerPackages.hpp"
 #include "game/registerClasses.hpp"
@@ -67,31 +68,37 @@ int runHeadless(const app::Options& o, const std::string& packages) {
     if (o.failInterstitial) platform.failInterstitial(*o.failInterstitial);
     headless::PlayerPackages source(packages);
     if (o.secondModule) source.substitute(settings::kSecondModule, *o.secondModule);
+    if (o.gameModule) source.substitute(std::string(settings::kGameModule) + settings::kModuleExtension, *o.gameModule);
     source.arriveInSteps(o.loadSteps, kShellPackage);
     rt::Runtime rt(platform, {"", o.seed, &source});
     runtime = &rt;
-    if (!backend::startApp(rt, {registerAll, kShellPackage}, std::cerr)) return 1;
+    if (std::optional<std::string> why = backend::startApp(rt, {registerAll, kShellPackage})) {
+        platform.packageFailed(*why);
+        std::cerr << "turkey-dinner: cannot start the app: " << backend::printable(*why) << "\n";
+        return backend::kExitPackageFailed;
+    }
     headless::Player player(rt, platform, {o.scale, o.timestamps, platform.grownUpCheck(), o.events, o.hashes});
     int status = 0;
     if (o.script) {
         std::error_code ec;
         std::ifstream in(*o.script);
         if (!in || std::filesystem::is_directory(*o.script, ec)) {
-            std::cerr << "turkey-dinner: cannot read script " << *o.script
+            std::cerr << "turkey-dinner: cannot read script " << backend::printable(*o.script)
                       << (std::filesystem::is_directory(*o.script, ec) ? " (it is a folder)" : "") << "\n";
             return 2;
         }
         status = player.run(in, std::cerr);
         if (in.bad()) {
-            std::cerr << "turkey-dinner: reading script " << *o.script << " failed\n";
+            std::cerr << "turkey-dinner: reading script " << backend::printable(*o.script) << " failed\n";
             status = 2;
         }
     } else {
         status = player.run(std::cin, std::cerr);
     }
-    for (const std::string& l : platform.logs()) std::cerr << "turkey-dinner: " << l << "\n";
+    for (const std::string& l : platform.logs()) std::cerr << "turkey-dinner: " << backend::printable(l) << "\n";
     std::cout.flush();
-    return status;
+    // Its error line came in turn with the others; the run, whatever the script did, failed.
+    return platform.packageFailure() ? backend::kExitPackageFailed : status;
 }
 
 }  // namespace
@@ -100,7 +107,7 @@ int main(int argc, char** argv) {
     std::string error;
     std::optional<app::Options> o = app::parseOptions(argc, argv, error);
     if (!o) {
-        std::cerr << "turkey-dinner: " << error << "\n" << app::usage();
+        std::cerr << "turkey-dinner: " << backend::printable(error) << "\n" << app::usage();
         return 2;
     }
     if (o->help) {

@@ -36,6 +36,34 @@ double number(const std::string& text, const char* what) {
     return *v;
 }
 
+int frameCount(const std::string& text) {
+    double n = number(text, "frame count");
+    if (n < 0 || n != std::floor(n) || n > 10'000'000) throw Player::ScriptError("bad frame count: " + text);
+    return int(n);
+}
+
+unsigned keyArgument(const std::string& text) {
+    std::optional<unsigned> code = backend::script::keyCode(text);
+    if (!code) throw Player::ScriptError("bad key: " + text + " (menu, back or a letter)");
+    return *code;
+}
+
+void checkWord(const std::string& how) {
+    if (how != "pass" && how != "wrong" && how != "cancel")
+        throw Player::ScriptError("bad check: " + how + " (pass, wrong or cancel)");
+}
+
+// What a command's arguments must be, checked before it runs, and on lines after the app has
+// quit, which are read but not run. Paths and files are whatever the command finds.
+void durationArgument(std::span<const std::string> a) { parseDuration(a[0]); }
+void frameCountArgument(std::span<const std::string> a) { frameCount(a[0]); }
+void pointArguments(std::span<const std::string> a) {
+    number(a[0], "x");
+    number(a[1], "y");
+}
+void keyArguments(std::span<const std::string> a) { keyArgument(a[0]); }
+void checkArgument(std::span<const std::string> a) { checkWord(a[0]); }
+
 bool matchesFirst(const DisplayObject& o, const std::string& seg) {
     if (o.name() == seg) return true;
     if (auto* clip = dynamic_cast<const MovieClip*>(&o); clip && clip->symbol())
@@ -113,13 +141,12 @@ rt::Time parseDuration(const std::string& text) {
         const char* suffix;
         double ms;
     };
+    // The number before the unit is any number the script takes ("1e3s", ".5m"), not below 0.
     for (Unit u : {Unit{"ms", 1}, Unit{"s", 1000}, Unit{"m", 60000}}) {
         std::string s = u.suffix;
         if (text.size() > s.size() && text.compare(text.size() - s.size(), s.size(), s) == 0) {
-            std::string n = text.substr(0, text.size() - s.size());
-            if (n.find_first_not_of("0123456789.") != std::string::npos) break;
-            std::optional<double> v = rt::parseDecimal(n);
-            if (!v || *v > 24 * 3600 * 1000.0 / u.ms) break;
+            std::optional<double> v = rt::parseDecimal(text.substr(0, text.size() - s.size()));
+            if (!v || *v < 0 || *v > 24 * 3600 * 1000.0 / u.ms) break;
             return rt::fromMs(*v * u.ms);
         }
     }
@@ -140,9 +167,9 @@ Player::~Player() {
 
 std::span<const Player::Command> Player::commands() {
     static const Command table[] = {
-        {"wait", 1, &Player::wait},
-        {backend::script::kFrames, 1, &Player::frames},
-        {backend::script::kMove, 2, &Player::move},
+        {"wait", 1, &Player::wait, durationArgument},
+        {backend::script::kFrames, 1, &Player::frames, frameCountArgument},
+        {backend::script::kMove, 2, &Player::move, pointArguments},
         {backend::script::kDown, 0, &Player::down},
         {backend::script::kUp, 0, &Player::up},
         {backend::script::kLeave, 0, &Player::leave},
@@ -151,10 +178,10 @@ std::span<const Player::Command> Player::commands() {
         {"release", 1, &Player::release},
         {"click", 1, &Player::click},
         {"drag", 2, &Player::drag},
-        {backend::script::kKey, 1, &Player::key},
+        {backend::script::kKey, 1, &Player::key, keyArguments},
         {"show", 1, &Player::show},
         {"screenshot", 1, &Player::screenshot},
-        {"check", 1, &Player::check},
+        {"check", 1, &Player::check, checkArgument},
         {"tree", 1, &Player::tree},
         {"background", 0, &Player::background},
         {"foreground", 0, &Player::foreground},
@@ -162,14 +189,18 @@ std::span<const Player::Command> Player::commands() {
     return table;
 }
 
-void Player::command(const std::string& raw) {
+void Player::command(const std::string& raw) { command(raw, true); }
+
+void Player::command(const std::string& raw, bool runIt) {
     std::vector<std::string> w = words(raw.substr(0, raw.find('#')));
     if (w.empty()) return;
     for (const Command& c : commands()) {
         if (w[0] != c.name) continue;
         if (w.size() != c.arguments + 1)
             throw ScriptError(w[0] + " takes " + std::to_string(c.arguments) + " argument" + (c.arguments == 1 ? "" : "s"));
-        (this->*c.run)(Args(w).subspan(1));
+        Args args = Args(w).subspan(1);
+        if (c.check) c.check(args);
+        if (runIt) (this->*c.run)(args);
         return;
     }
     throw ScriptError("unknown command: " + w[0]);
@@ -177,9 +208,11 @@ void Player::command(const std::string& raw) {
 
 int Player::run(std::istream& script, std::ostream& err) {
     std::string line;
-    for (int n = 1; !runtime_.quitRequested() && std::getline(script, line); ++n) {
+    // Once the app has quit nothing more runs, but the rest of the script is still read and
+    // checked: a mistake after the quit is reported as one before it would be.
+    for (int n = 1; std::getline(script, line); ++n) {
         try {
-            command(line);
+            command(line, !runtime_.quitRequested());
         } catch (const ScriptError& e) {
             err << "script line " << n << ": " << e.what() << "\n";
             return 2;
@@ -319,11 +352,7 @@ void Player::mixSound() {
 
 void Player::wait(Args a) { advanceTo(runtime_.clock().now() + parseDuration(a[0])); }
 
-void Player::frames(Args a) {
-    double n = number(a[0], "frame count");
-    if (n < 0 || n != std::floor(n) || n > 10'000'000) throw ScriptError("bad frame count: " + a[0]);
-    advanceFrames(int(n));
-}
+void Player::frames(Args a) { advanceFrames(frameCount(a[0])); }
 
 void Player::move(Args a) {
     double x = number(a[0], "x");
@@ -366,11 +395,7 @@ void Player::drag(Args a) {
     pointerUp();
 }
 
-void Player::key(Args a) {
-    std::optional<unsigned> code = backend::script::keyCode(a[0]);
-    if (!code) throw ScriptError("bad key: " + a[0] + " (menu, back or a letter)");
-    keyDown(*code);
-}
+void Player::key(Args a) { keyDown(keyArgument(a[0])); }
 
 void Player::show(Args a) { platform_.emitLine(stateLine(a[0], *require(a[0]))); }
 
@@ -398,8 +423,6 @@ void Player::check(Args a) {
     if (!checkUp()) throw ScriptError("no grown-up check is up");
     GrownUpCheck& check = *options_.check;
     const std::string& how = a[0];
-    if (how != "pass" && how != "wrong" && how != "cancel")
-        throw ScriptError("bad check: " + how + " (pass, wrong or cancel)");
     // As a grown-up would: onto the button, pressed (OK held long enough to pass), let go.
     auto tap = [this](int key, double holdMs) {
         rt::Rect r = key < 0 ? GrownUpCheck::backArea() : GrownUpCheck::keyArea(key);

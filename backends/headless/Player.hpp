@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/common/Printable.hpp"
 #include "runtime/Runtime.hpp"
 #include "runtime/platform/LinePlatform.hpp"
 
@@ -40,8 +41,9 @@ public:
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
 
-    // Runs the script to its end (or until the app quits). Returns the exit status: 0, or 2
-    // for a script error, which is reported on `err` with its line number.
+    // Runs the script to its end; after the app quits, the rest is checked but not run.
+    // Returns the exit status: 0, or 2 for a script error, which is reported on `err` with
+    // its line number.
     int run(std::istream& script, std::ostream& err);
     // Runs one command; throws ScriptError for a bad one.
     void command(const std::string& line);
@@ -54,19 +56,24 @@ public:
     // segment reaches, or else from the stage.
     std::string pathTo(const rt::DisplayObject& o) const;
 
+    // Its message quotes the script, with anything unprintable (a NUL byte, say) escaped.
     struct ScriptError : std::runtime_error {
-        using std::runtime_error::runtime_error;
+        explicit ScriptError(const std::string& message) : std::runtime_error(backend::printable(message)) {}
     };
 
 private:
     using Args = std::span<const std::string>;
-    // One entry of the script language: its name, how many arguments it takes, what it does.
+    // One entry of the script language: its name, how many arguments it takes, what it does,
+    // and what its arguments must be (throws ScriptError; null when any text will do).
     struct Command {
         const char* name;
         std::size_t arguments;
         void (Player::*run)(Args);
+        void (*check)(Args) = nullptr;
     };
     static std::span<const Command> commands();
+    // Checks one line, and runs it too with `runIt`.
+    void command(const std::string& line, bool runIt);
 
     void wait(Args);
     void frames(Args);
@@ -117,7 +124,8 @@ private:
     std::vector<std::int16_t> samples_;
 };
 
-// Parses a duration ("250ms", "5s", "2m"); throws Player::ScriptError.
+// Parses a duration: a number, then ms, s or m ("250ms", "1e3s", "2m"); throws
+// Player::ScriptError.
 rt::Time parseDuration(const std::string& text);
 
 }  // namespace headless
