@@ -188,7 +188,7 @@ bool Desktop::filesWritable() {
     const char* which = failed(options_.record, recordFile_) ? "record" : failed(options_.trace, traceFile_) ? "trace" : nullptr;
     if (!which) return true;
     const std::string& name = which[0] == 'r' ? *options_.record : *options_.trace;
-    std::cerr << "turkey-dinner: writing the " << which << " file " << name << " failed (is the disk full?); "
+    std::cerr << "turkey-dinner: writing the " << which << " file " << backend::printable(name) << " failed (is the disk full?); "
               << "the app ends, as what it writes would be lost\n";
     writeFailed_ = done_ = true;
     return false;
