@@ -121,6 +121,40 @@ TEST_F(PlayerTest, EveryErrorStopsTheRunWithStatusTwoNamingTheLine) {
     }
 }
 
+// Once the app has quit nothing more runs, but the script is still read to its end: a
+// mistake there is reported as it would be anywhere else, and not passed over in silence.
+TEST_F(PlayerTest, AfterTheAppQuitsTheRestIsCheckedButNotRun) {
+    struct Quitter : Receiver {
+        void key(KeyboardEvent& e) {
+            if (e.keyCode == keys::MENU) Runtime::require().requestQuit();
+        }
+    } quitter;
+    runtime.application().addEventListener(events::KEY_DOWN, Handler(&quitter, &Quitter::key));
+    EXPECT_EQ(run("key menu\nwait 5m\nframes 1e3\nshow panel\nclick nowhere\nkey back\ncheck pass\n# done\n"), 0);
+    EXPECT_EQ(platform.lines(), (std::vector<std::string>{"trace key 16777234", "quit"}));
+    EXPECT_EQ(runtime.clock().now(), 0);
+    struct Case {
+        const char* after;
+        const char* message;
+    };
+    for (Case c : {Case{"wait 5\n", "script line 3: bad duration: 5"}, Case{"jump\n", "script line 3: unknown command: jump"},
+                   Case{"move 1\n", "script line 3: move takes 2 arguments"},
+                   Case{"move 1 +2\n", "script line 3: bad y: +2"}, Case{"key tab\n", "script line 3: bad key: tab"},
+                   Case{"check maybe\n", "script line 3: bad check: maybe"},
+                   Case{"frames 1.5\n", "script line 3: bad frame count: 1.5"}}) {
+        std::string err;
+        EXPECT_EQ(run(std::string("frames 1\nkey menu\n") + c.after, &err), 2) << c.after;
+        EXPECT_EQ(err.rfind(c.message, 0), 0u) << c.after << " gave: " << err;
+    }
+}
+
+TEST_F(PlayerTest, UnprintableBytesOfTheScriptAreEscapedInItsErrors) {
+    std::string err;
+    const char line[] = "frames 1\nj\0mp\x1b[2J\xff\n";
+    EXPECT_EQ(run(std::string(line, sizeof line - 1), &err), 2);
+    EXPECT_EQ(err, "script line 2: unknown command: j\\x00mp\\x1b[2J\\xff\n");
+}
+
 // Every line of a tree is the line that show prints for its path: unnamed children and
 // children whose name an earlier sibling holds are reached by their index.
 TEST_F(PlayerTest, TreeShowsTheSubtreeInDepthOrderWithPathsThatShowAccepts) {
@@ -187,13 +221,19 @@ TEST_F(PlayerTest, InTheBackgroundTheAppHearsItAndItsTimeStandsStill) {
     EXPECT_EQ(runtime.clock().now(), kFrameUnits);
 }
 
-TEST(Durations, Units) {
+// The number before the unit is read as every other number of the script is.
+TEST(Durations, UnitsAfterAnyNumberOfTheScript) {
     EXPECT_EQ(parseDuration("250ms"), fromMs(250));
     EXPECT_EQ(parseDuration("5s"), fromMs(5000));
     EXPECT_EQ(parseDuration("2m"), fromMs(120000));
     EXPECT_EQ(parseDuration("1.5s"), fromMs(1500));
-    EXPECT_THROW(parseDuration("s"), Player::ScriptError);
-    EXPECT_THROW(parseDuration("5 s"), Player::ScriptError);
+    EXPECT_EQ(parseDuration("1e3ms"), fromMs(1000));
+    EXPECT_EQ(parseDuration("1e3s"), fromMs(1000000));
+    EXPECT_EQ(parseDuration("2.5E-1m"), fromMs(15000));
+    EXPECT_EQ(parseDuration(".5s"), fromMs(500));
+    EXPECT_EQ(parseDuration("0ms"), 0);
+    for (const char* bad : {"s", "5 s", "-1s", "+1s", "1e3", "0x10s", "infs", "nans", "1e9m", "1e", "1es", "5sm"})
+        EXPECT_THROW(parseDuration(bad), Player::ScriptError) << bad;
 }
 
 }  // namespace

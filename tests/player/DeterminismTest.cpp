@@ -1,0 +1,87 @@
+// The hash lines that show two builds play a script alike: the sound hash covers exactly the
+// sound mixed since the line before, and one whole play-through is pinned to known hashes.
+//
+// The pinned hashes move with the art and the sound (a picture's name or placement, a sound's
+// samples). After such a change, check that nothing else moved, then write them again with
+//   TD_BLESS_ANCHOR=1 build/td_test_player --gtest_filter='Determinism*'
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "backends/headless/Player.hpp"
+#include "support/AppRuntime.hpp"
+
+namespace {
+
+struct HashLine {
+    std::string frame, draw, sound;
+};
+
+// The hash lines among the platform's lines.
+std::vector<HashLine> hashLines(const std::vector<std::string>& lines) {
+    std::vector<HashLine> out;
+    for (const std::string& l : lines) {
+        std::istringstream in(l);
+        std::string word, draw, sound;
+        HashLine h;
+        if (in >> word >> h.frame >> draw >> sound && word == "hash") {
+            h.draw = draw.substr(draw.find('=') + 1);
+            h.sound = sound.substr(sound.find('=') + 1);
+            out.push_back(h);
+        }
+    }
+    return out;
+}
+
+std::vector<HashLine> play(rt::Runtime& runtime, rt::LinePlatform& platform, const std::string& script, int every) {
+    headless::Player player(runtime, platform, {1, false, nullptr, false, every});
+    std::istringstream in(script);
+    std::ostringstream err;
+    EXPECT_EQ(player.run(in, err), 0) << err.str();
+    return hashLines(platform.lines());
+}
+
+TEST(Determinism, EqualSilentIntervalsHashEquallyHowEverLongTheRun) {
+    rt::LinePlatform platform;
+    rt::Runtime runtime(platform, {"", 1});
+    // Frame 1 comes at time 0: the first interval is a frame short, every later one whole.
+    std::vector<HashLine> lines = play(runtime, platform, "wait 10s\nframes 30\n", 30);
+    ASSERT_EQ(lines.size(), 21u);
+    for (std::size_t i = 2; i < lines.size(); ++i) EXPECT_EQ(lines[i].sound, lines[1].sound) << "at frame " << lines[i].frame;
+    EXPECT_NE(lines[0].sound, lines[1].sound);
+}
+
+TEST(Determinism, TheSoundOfAnIntervalIsHeardInItsHashAlone) {
+    fixture::AppRuntime app;
+    // The preloader pops at once and sparkles as it stops, then waits in silence.
+    std::vector<HashLine> lines = play(app.runtime, app.platform, "wait 8s\n", 30);
+    ASSERT_EQ(lines.size(), 16u);
+    const std::string& silence = lines.back().sound;
+    for (std::size_t i = lines.size() - 4; i < lines.size(); ++i) EXPECT_EQ(lines[i].sound, silence) << "at frame " << lines[i].frame;
+    EXPECT_NE(lines[1].sound, silence);  // the pop
+    EXPECT_NE(lines[3].sound, silence);  // the sparkle
+}
+
+TEST(Determinism, AWholePlayThroughDrawsAndSoundsAsPinned) {
+    std::ifstream scriptFile(TD_SOURCE_DIR "/tests/scenarios/final.script");
+    std::stringstream script;
+    script << scriptFile.rdbuf();
+    ASSERT_FALSE(script.str().empty());
+    fixture::AppRuntime app;
+    std::string got;
+    for (const HashLine& h : play(app.runtime, app.platform, script.str(), 120))
+        got += "hash " + h.frame + " draw=" + h.draw + " sound=" + h.sound + "\n";
+    const std::string pinned = TD_SOURCE_DIR "/tests/player/play_through.hashes";
+    if (std::getenv("TD_BLESS_ANCHOR")) {
+        std::ofstream(pinned) << got;
+        GTEST_SKIP() << "wrote " << pinned;
+    }
+    std::stringstream want;
+    want << std::ifstream(pinned).rdbuf();
+    EXPECT_EQ(got, want.str()) << "the play-through of final.script no longer draws or sounds as pinned in " << pinned
+                               << "; if only the art or the sound changed, bless it again (see DeterminismTest.cpp)";
+}
+
+}  // namespace
