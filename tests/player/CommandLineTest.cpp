@@ -1,11 +1,15 @@
 // The executable's command line: a number beyond its option's range, in another base, a
 // folder as the script, and the window's options with --headless are each refused with exit
-// status 2 and a message, never clamped, wrapped or ignored.
+// status 2 and a message, never clamped, wrapped or ignored. A package that fails ends the
+// run with status 3, an error line and one message.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <sstream>
 
 #include <sys/wait.h>
@@ -20,8 +24,8 @@ struct Result {
     std::string out, err;
 };
 
-Result runApp(const std::string& args, const fs::path& dir) {
-    std::string command = std::string(TD_BINARY_DIR) + "/turkey-dinner " + args + " >" + (dir / "out").string() +
+Result runApp(const std::string& args, const fs::path& dir, const fs::path& app = fs::path(TD_BINARY_DIR) / "turkey-dinner") {
+    std::string command = app.string() + " " + args + " >" + (dir / "out").string() +
                           " 2>" + (dir / "err").string() + " </dev/null";
     int raw = std::system(command.c_str());
     auto read = [&](const char* name) {
@@ -66,6 +70,51 @@ TEST(CommandLine, BadValuesAndMisplacedOptionsAreRefused) {
         }
     }
     EXPECT_FALSE(fs::exists(dir / "r") || fs::exists(dir / "t"));
+    fs::remove_all(dir);
+}
+
+// The app beside a package folder of its own, which the test spoils: as installed, with a
+// package missing or damaged.
+TEST(CommandLine, APackageThatFailsEndsTheRunWithStatusThreeAnErrorLineAndOneMessage) {
+    const fs::path dir = fs::path(TD_BINARY_DIR) / ("td-packages-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "packages");
+    const fs::path app = dir / "turkey-dinner";
+    std::error_code linked;
+    fs::create_hard_link(fs::path(TD_BINARY_DIR) / "turkey-dinner", app, linked);
+    if (linked) fs::copy_file(fs::path(TD_BINARY_DIR) / "turkey-dinner", app);
+    const fs::path packages = fs::path(TD_BINARY_DIR) / "packages";
+    fs::copy_file(packages / "shell.tdm", dir / "packages" / "shell.tdm");
+    std::ofstream(dir / "wait.script") << "wait 1s\n";
+    const std::string args = "--headless --script " + (dir / "wait.script").string();
+
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+        const char* errorLine;  // the last line of standard output
+        const char* message;    // all of standard error
+    };
+    auto truncatedGame = [&] {
+        std::ifstream in(packages / "game.tdm", std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream(dir / "packages" / "game.tdm", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    };
+    const Case cases[] = {
+        {"game missing", [] {}, "error cannot open game.tdm\n", "turkey-dinner: Unhandled load error: cannot open game.tdm\n"},
+        {"game cut at half", truncatedGame, "error game.tdm: ", "turkey-dinner: Unhandled load error: game.tdm: "},
+        {"shell missing", [&] { fs::remove(dir / "packages" / "shell.tdm"); }, "error cannot open shell.tdm\n",
+         "turkey-dinner: cannot start the app: cannot open shell.tdm\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.spoil();
+        Result r = runApp(args, dir, app);
+        EXPECT_EQ(r.status, 3) << r.err;
+        std::string last = r.out.substr(r.out.find_last_of('\n', r.out.size() - 2) + 1);  // npos + 1: all of it
+        EXPECT_EQ(last.rfind(c.errorLine, 0), 0u) << r.out;
+        EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
     fs::remove_all(dir);
 }
 
