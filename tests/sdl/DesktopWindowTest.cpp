@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -614,6 +615,65 @@ TEST_F(DesktopWindow, RecordedSessionWithTheGrownUpCheckReplaysToTheSameLines) {
     EXPECT_EQ(script.rfind("# args: --seed 3 --grown-up-check on\n", 0), 0u) << script;
     EXPECT_NE(script.find("\nkey back\n"), std::string::npos) << script;
     replayGivesTheSameLines({"--seed", "3", "--grown-up-check", "on"});
+}
+
+// The app beside a package folder of its own with a package missing: the window shows that
+// the game could not load (never the still preloader), standard error says why once, and the
+// run ends with status 3 when the Menu key ends it, whether the shell or the game is missing.
+TEST_F(DesktopWindow, APackageThatFailsIsAMessageInTheWindow) {
+    const int w = 800, h = 530;
+    const backend::Layout layout = backend::computeLayout(w, h);
+    for (const char* missing : {"game.tdm", "shell.tdm"}) {
+        SCOPED_TRACE(missing);
+        const fs::path folder = dir_ / (std::string("without-") + missing);
+        fs::create_directories(folder / "packages");
+        std::error_code linked;
+        fs::create_hard_link(TD_APP, folder / "turkey-dinner", linked);
+        if (linked) fs::copy_file(TD_APP, folder / "turkey-dinner");
+        for (const char* package : {"game.tdm", "shell.tdm"})
+            if (std::string(package) != missing)
+                fs::copy_file(fs::path(TD_APP).parent_path() / "packages" / package, folder / "packages" / package);
+        std::string window;
+        std::optional<Child> app = startApp({}, w, h, window, "", "dummy", (folder / "turkey-dinner").c_str());
+        ASSERT_TRUE(app);
+        ASSERT_TRUE(waitForText(path("stdout.txt"), std::string("error cannot open ") + missing, 10)) << readFile(path("stdout.txt"));
+        xdo("sleep 0.5");
+        std::optional<Shot> shot = shotNamed(std::string("without-") + missing);
+        ASSERT_TRUE(shot);
+        // The message's backdrop around its panel, the cream panel, and its title in tomato red.
+        rt::Point backdrop = layout.toOutput({60, 240}), panel = layout.toOutput({200, 240});
+        EXPECT_TRUE(near(shot->at(int(backdrop.x), int(backdrop.y)), 248, 212, 170, 2)) << "no message over the stage";
+        EXPECT_TRUE(near(shot->at(int(panel.x), int(panel.y)), 255, 246, 224, 2)) << "no panel";
+        rt::Point titleFrom = layout.toOutput({160, 265}), titleTo = layout.toOutput({640, 315});
+        int tomato = 0;
+        for (int y = int(titleFrom.y); y < int(titleTo.y); ++y)
+            for (int x = int(titleFrom.x); x < int(titleTo.x); ++x) tomato += near(shot->at(x, y), 232, 82, 63, 12);
+        EXPECT_GT(tomato, 300) << "no title";
+        xdo("xdotool key Menu");
+        std::optional<int> status = app->waitFor(10);
+        ASSERT_TRUE(status) << "the Menu key did not end the app";
+        EXPECT_EQ(*status, 3);
+        std::string err = readFile(path("stderr.txt"));
+        EXPECT_NE(err.find(std::string("cannot open ") + missing), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
+}
+
+// A record or a trace that cannot be written (a full disk) is never lost in silence: the
+// first write that fails is reported, naming the file, and ends the app with status 2.
+TEST_F(DesktopWindow, ARecordOrTraceThatCannotBeWrittenEndsTheApp) {
+    for (const char* option : {"--record", "--trace"}) {
+        SCOPED_TRACE(option);
+        std::string error;
+        std::optional<Child> app = Child::start({TD_APP, option, "/dev/full"}, {{"DISPLAY", display()}, {"SDL_AUDIODRIVER", "dummy"}},
+                                                path("stdout.txt"), path("stderr.txt"), error);
+        ASSERT_TRUE(app) << error;
+        std::optional<int> status = app->waitFor(20);
+        ASSERT_TRUE(status) << "the app ran on";
+        EXPECT_EQ(*status, 2);
+        std::string err = readFile(path("stderr.txt"));
+        EXPECT_NE(err.find(std::string(option).substr(2) + " file /dev/full failed"), std::string::npos) << err;
+    }
 }
 
 }  // namespace
