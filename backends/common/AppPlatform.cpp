@@ -6,10 +6,14 @@
 
 namespace backend {
 
-AppPlatform::AppPlatform(Sink lines, std::ostream* traceFile, std::ostream& diagnostics, Opener opener,
-                         bool checkLinks, std::uint64_t seed, std::string diagnosticsPrefix)
-    : CheckedPlatform(std::move(lines), checkLinks, seed), traceFile_(traceFile), diagnostics_(diagnostics),
-      diagnosticsPrefix_(std::move(diagnosticsPrefix)), opener_(std::move(opener)), ads_(LinePlatform::ads()) {}
+AppPlatform::AppPlatform(Sink lines, std::ostream* traceFile, std::ostream& diagnostics, Opener opener, bool checkLinks,
+                         std::uint64_t seed, std::string diagnosticsPrefix)
+    : CheckedPlatform(std::move(lines), checkLinks, seed),
+      traceFile_(traceFile),
+      diagnostics_(diagnostics),
+      diagnosticsPrefix_(std::move(diagnosticsPrefix)),
+      opener_(std::move(opener)),
+      ads_(LinePlatform::ads()) {}
 
 void AppPlatform::trace(const std::string& text) {
     if (!traceFile_) return LinePlatform::trace(text);

@@ -8,7 +8,10 @@ namespace {
 std::size_t utf8Length(const std::string& s, std::size_t at) {
     auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
     unsigned char lead = byte(at);
-    std::size_t n = lead >= 0xc2 && lead <= 0xdf ? 2 : lead >= 0xe0 && lead <= 0xef ? 3 : lead >= 0xf0 && lead <= 0xf4 ? 4 : 0;
+    std::size_t n = lead >= 0xc2 && lead <= 0xdf   ? 2
+                    : lead >= 0xe0 && lead <= 0xef ? 3
+                    : lead >= 0xf0 && lead <= 0xf4 ? 4
+                                                   : 0;
     if (n == 0 || at + n > s.size()) return 0;
     for (std::size_t i = 1; i < n; ++i)
         if ((byte(at + i) & 0xc0) != 0x80) return 0;

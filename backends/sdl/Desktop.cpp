@@ -12,10 +12,10 @@
 
 #include "Settings.hpp"
 #include "backends/common/AdPainter.hpp"
-#include "backends/common/CheckPainter.hpp"
 #include "backends/common/AppPlatform.hpp"
 #include "backends/common/Backend.hpp"
 #include "backends/common/ChangedAreas.hpp"
+#include "backends/common/CheckPainter.hpp"
 #include "backends/common/FailurePainter.hpp"
 #include "backends/common/Layout.hpp"
 #include "backends/common/Printable.hpp"
@@ -142,9 +142,9 @@ private:
     bool surfaceMode_ = false;
     bool dirty_ = true, done_ = false, presentedOnce_ = false;
     bool cannotDraw_ = false;  // the window's pixels were lost on a resize: the run ends as a failure
-    bool writeFailed_ = false;  // the record or the trace could not be written: the run ends as a failure
-    bool appRunning_ = false;   // the app's package started; without it only the message is shown
-    bool failureShown_ = false;  // a package failed: the message is over the stage
+    bool writeFailed_ = false;        // the record or the trace could not be written: the run ends as a failure
+    bool appRunning_ = false;         // the app's package started; without it only the message is shown
+    bool failureShown_ = false;       // a package failed: the message is over the stage
     std::size_t startLibraries_ = 0;  // libraries held at start-up, until a loaded one is shown
     // The close button's readiness as last painted (-1: no interstitial painted), so that the
     // frame on which it becomes ready is painted too, however still the screen is.
@@ -185,10 +185,13 @@ bool Desktop::openFiles() {
 bool Desktop::filesWritable() {
     if (writeFailed_) return false;
     auto failed = [](const std::optional<std::string>& name, const std::ofstream& file) { return name && !file; };
-    const char* which = failed(options_.record, recordFile_) ? "record" : failed(options_.trace, traceFile_) ? "trace" : nullptr;
+    const char* which = failed(options_.record, recordFile_) ? "record"
+                        : failed(options_.trace, traceFile_) ? "trace"
+                                                             : nullptr;
     if (!which) return true;
     const std::string& name = which[0] == 'r' ? *options_.record : *options_.trace;
-    std::cerr << "turkey-dinner: writing the " << which << " file " << backend::printable(name) << " failed (is the disk full?); "
+    std::cerr << "turkey-dinner: writing the " << which << " file " << backend::printable(name)
+              << " failed (is the disk full?); "
               << "the app ends, as what it writes would be lost\n";
     writeFailed_ = done_ = true;
     return false;
@@ -515,10 +518,8 @@ void Desktop::paint(const backend::PixelRect& area) {
             paintedCloseProgress_ = ads.closeProgress();
     } else {
         paintedCloseProgress_ = -1;
-        if (failureShown_)
-            backend::drawPackageFailure(*adCanvas_, layout_);
-        else
-            paintStage(area);
+        if (failureShown_) backend::drawPackageFailure(*adCanvas_, layout_);
+        else paintStage(area);
         if (backend::GrownUpCheck* check = checkUp())
             backend::drawGrownUpCheck(*adCanvas_, layout_, *check, checkMs());
         if (ads.bannerShown() && area.y < layout_.banner.y + layout_.banner.h) adPainter_->drawBanner(layout_.banner);

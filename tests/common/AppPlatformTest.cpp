@@ -151,8 +151,8 @@ TEST(Printable, EscapesControlBytesAndBrokenUtf8Only) {
         {"\t\r\n\x7f", "\\x09\\x0d\\x0a\\x7f"},
         {"\x1b[31mred", "\\x1b[31mred"},
         {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8d\x97", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8d\x97"},
-        {"\xc3", "\\xc3"},                  // cut short
-        {"\xc0\xaf", "\\xc0\\xaf"},          // overlong
+        {"\xc3", "\\xc3"},                    // cut short
+        {"\xc0\xaf", "\\xc0\\xaf"},           // overlong
         {"\xed\xa0\x80", "\\xed\\xa0\\x80"},  // a surrogate
         {"\xff\xfe", "\\xff\\xfe"},
     };

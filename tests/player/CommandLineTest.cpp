@@ -4,9 +4,9 @@
 // run with status 3, an error line and one message.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -24,9 +24,10 @@ struct Result {
     std::string out, err;
 };
 
-Result runApp(const std::string& args, const fs::path& dir, const fs::path& app = fs::path(TD_BINARY_DIR) / "turkey-dinner") {
-    std::string command = app.string() + " " + args + " >" + (dir / "out").string() +
-                          " 2>" + (dir / "err").string() + " </dev/null";
+Result runApp(const std::string& args, const fs::path& dir,
+              const fs::path& app = fs::path(TD_BINARY_DIR) / "turkey-dinner") {
+    std::string command =
+        app.string() + " " + args + " >" + (dir / "out").string() + " 2>" + (dir / "err").string() + " </dev/null";
     int raw = std::system(command.c_str());
     auto read = [&](const char* name) {
         std::stringstream s;
@@ -100,7 +101,8 @@ TEST(CommandLine, APackageThatFailsEndsTheRunWithStatusThreeAnErrorLineAndOneMes
         std::ofstream(dir / "packages" / "game.tdm", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
     };
     const Case cases[] = {
-        {"game missing", [] {}, "error cannot open game.tdm\n", "turkey-dinner: Unhandled load error: cannot open game.tdm\n"},
+        {"game missing", [] {}, "error cannot open game.tdm\n",
+         "turkey-dinner: Unhandled load error: cannot open game.tdm\n"},
         {"game cut at half", truncatedGame, "error game.tdm: ", "turkey-dinner: Unhandled load error: game.tdm: "},
         {"shell missing", [&] { fs::remove(dir / "packages" / "shell.tdm"); }, "error cannot open shell.tdm\n",
          "turkey-dinner: cannot start the app: cannot open shell.tdm\n"},

@@ -49,7 +49,8 @@ TEST(Determinism, EqualSilentIntervalsHashEquallyHowEverLongTheRun) {
     // Frame 1 comes at time 0: the first interval is a frame short, every later one whole.
     std::vector<HashLine> lines = play(runtime, platform, "wait 10s\nframes 30\n", 30);
     ASSERT_EQ(lines.size(), 21u);
-    for (std::size_t i = 2; i < lines.size(); ++i) EXPECT_EQ(lines[i].sound, lines[1].sound) << "at frame " << lines[i].frame;
+    for (std::size_t i = 2; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i].sound, lines[1].sound) << "at frame " << lines[i].frame;
     EXPECT_NE(lines[0].sound, lines[1].sound);
 }
 
@@ -59,7 +60,8 @@ TEST(Determinism, TheSoundOfAnIntervalIsHeardInItsHashAlone) {
     std::vector<HashLine> lines = play(app.runtime, app.platform, "wait 8s\n", 30);
     ASSERT_EQ(lines.size(), 16u);
     const std::string& silence = lines.back().sound;
-    for (std::size_t i = lines.size() - 4; i < lines.size(); ++i) EXPECT_EQ(lines[i].sound, silence) << "at frame " << lines[i].frame;
+    for (std::size_t i = lines.size() - 4; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i].sound, silence) << "at frame " << lines[i].frame;
     EXPECT_NE(lines[1].sound, silence);  // the pop
     EXPECT_NE(lines[3].sound, silence);  // the sparkle
 }

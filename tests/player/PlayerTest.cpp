@@ -137,11 +137,11 @@ TEST_F(PlayerTest, AfterTheAppQuitsTheRestIsCheckedButNotRun) {
         const char* after;
         const char* message;
     };
-    for (Case c : {Case{"wait 5\n", "script line 3: bad duration: 5"}, Case{"jump\n", "script line 3: unknown command: jump"},
-                   Case{"move 1\n", "script line 3: move takes 2 arguments"},
-                   Case{"move 1 +2\n", "script line 3: bad y: +2"}, Case{"key tab\n", "script line 3: bad key: tab"},
-                   Case{"check maybe\n", "script line 3: bad check: maybe"},
-                   Case{"frames 1.5\n", "script line 3: bad frame count: 1.5"}}) {
+    for (Case c :
+         {Case{"wait 5\n", "script line 3: bad duration: 5"}, Case{"jump\n", "script line 3: unknown command: jump"},
+          Case{"move 1\n", "script line 3: move takes 2 arguments"}, Case{"move 1 +2\n", "script line 3: bad y: +2"},
+          Case{"key tab\n", "script line 3: bad key: tab"}, Case{"check maybe\n", "script line 3: bad check: maybe"},
+          Case{"frames 1.5\n", "script line 3: bad frame count: 1.5"}}) {
         std::string err;
         EXPECT_EQ(run(std::string("frames 1\nkey menu\n") + c.after, &err), 2) << c.after;
         EXPECT_EQ(err.rfind(c.message, 0), 0u) << c.after << " gave: " << err;

@@ -636,7 +636,8 @@ TEST_F(DesktopWindow, APackageThatFailsIsAMessageInTheWindow) {
         std::string window;
         std::optional<Child> app = startApp({}, w, h, window, "", "dummy", (folder / "turkey-dinner").c_str());
         ASSERT_TRUE(app);
-        ASSERT_TRUE(waitForText(path("stdout.txt"), std::string("error cannot open ") + missing, 10)) << readFile(path("stdout.txt"));
+        ASSERT_TRUE(waitForText(path("stdout.txt"), std::string("error cannot open ") + missing, 10))
+            << readFile(path("stdout.txt"));
         xdo("sleep 0.5");
         std::optional<Shot> shot = shotNamed(std::string("without-") + missing);
         ASSERT_TRUE(shot);
@@ -665,8 +666,9 @@ TEST_F(DesktopWindow, ARecordOrTraceThatCannotBeWrittenEndsTheApp) {
     for (const char* option : {"--record", "--trace"}) {
         SCOPED_TRACE(option);
         std::string error;
-        std::optional<Child> app = Child::start({TD_APP, option, "/dev/full"}, {{"DISPLAY", display()}, {"SDL_AUDIODRIVER", "dummy"}},
-                                                path("stdout.txt"), path("stderr.txt"), error);
+        std::optional<Child> app =
+            Child::start({TD_APP, option, "/dev/full"}, {{"DISPLAY", display()}, {"SDL_AUDIODRIVER", "dummy"}},
+                         path("stdout.txt"), path("stderr.txt"), error);
         ASSERT_TRUE(app) << error;
         std::optional<int> status = app->waitFor(20);
         ASSERT_TRUE(status) << "the app ran on";
