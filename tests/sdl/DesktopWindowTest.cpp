@@ -656,7 +656,8 @@ TEST_F(DesktopWindow, APackageThatFailsIsAMessageInTheWindow) {
         EXPECT_EQ(*status, 3);
         std::string err = readFile(path("stderr.txt"));
         EXPECT_NE(err.find(std::string("cannot open ") + missing), std::string::npos) << err;
-        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        // Once (the leak checker's own report may follow it in a sanitised build).
+        EXPECT_EQ(err.find("turkey-dinner:"), err.rfind("turkey-dinner:")) << err;
     }
 }
 
