@@ -667,9 +667,11 @@ TEST_F(DesktopWindow, ARecordOrTraceThatCannotBeWrittenEndsTheApp) {
     for (const char* option : {"--record", "--trace"}) {
         SCOPED_TRACE(option);
         std::string error;
-        std::optional<Child> app =
-            Child::start({TD_APP, option, "/dev/full"}, {{"DISPLAY", display()}, {"SDL_AUDIODRIVER", "dummy"}},
-                         path("stdout.txt"), path("stderr.txt"), error);
+        std::optional<Child> app = Child::start({TD_APP, option, "/dev/full"},
+                                                {{"DISPLAY", display()},
+                                                 {"SDL_AUDIODRIVER", "dummy"},
+                                                 {"LSAN_OPTIONS", "suppressions=" TD_SOURCE_DIR "/cmake/lsan.supp"}},
+                                                path("stdout.txt"), path("stderr.txt"), error);
         ASSERT_TRUE(app) << error;
         std::optional<int> status = app->waitFor(20);
         ASSERT_TRUE(status) << "the app ran on";
