@@ -184,17 +184,20 @@ bool Desktop::openFiles() {
 
 bool Desktop::filesWritable() {
     if (writeFailed_) return false;
-    auto failed = [](const std::optional<std::string>& name, const std::ofstream& file) { return name && !file; };
-    const char* which = failed(options_.record, recordFile_) ? "record"
-                        : failed(options_.trace, traceFile_) ? "trace"
-                                                             : nullptr;
-    if (!which) return true;
-    const std::string& name = which[0] == 'r' ? *options_.record : *options_.trace;
-    std::cerr << "turkey-dinner: writing the " << which << " file " << backend::printable(name)
-              << " failed (is the disk full?); "
-              << "the app ends, as what it writes would be lost\n";
-    writeFailed_ = done_ = true;
-    return false;
+    struct Written {
+        const char* what;
+        const std::optional<std::string>& name;
+        const std::ofstream& file;
+    };
+    for (const Written& w :
+         {Written{"record", options_.record, recordFile_}, Written{"trace", options_.trace, traceFile_}}) {
+        if (!w.name || w.file) continue;
+        std::cerr << "turkey-dinner: writing the " << w.what << " file " << backend::printable(*w.name)
+                  << " failed (is the disk full?); the app ends, as what it writes would be lost\n";
+        writeFailed_ = done_ = true;
+        return false;
+    }
+    return true;
 }
 
 bool Desktop::openWindow() {
