@@ -2,12 +2,16 @@
 // sound mixed since the line before, and one whole play-through is pinned to known hashes.
 //
 // The pinned hashes move with the art and the sound (a picture's name or placement, a sound's
-// samples). After such a change, check that nothing else moved, then write them again with
+// samples); the sound's are compared only on the packages they were made with, as another
+// compiler's asset tools make other music bytes. After a change of the art or the sound,
+// check that nothing else moved, then write them again with
 //   TD_BLESS_ANCHOR=1 build/td_test_player --gtest_filter='Determinism*'
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "backends/headless/Player.hpp"
@@ -66,24 +70,61 @@ TEST(Determinism, TheSoundOfAnIntervalIsHeardInItsHashAlone) {
     EXPECT_NE(lines[3].sound, silence);  // the sparkle
 }
 
+// Which packages the hashes were made with: another build's asset tools may make other bytes
+// (the music, mostly), whose sound then hashes otherwise.
+std::string packagesDigest() {
+    std::string out = "# packages:";
+    for (const char* name : {"shell.tdm", "game.tdm"}) {
+        std::ifstream in(std::string(TD_PACKAGE_DIR) + "/" + name, std::ios::binary);
+        std::uint64_t h = 0xcbf29ce484222325ull;  // FNV-1a
+        for (char c; in.get(c);) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+        std::ostringstream hex;
+        hex << std::hex << h;
+        out += std::string(" ") + name + "=" + hex.str();
+    }
+    return out;
+}
+
 TEST(Determinism, AWholePlayThroughDrawsAndSoundsAsPinned) {
     std::ifstream scriptFile(TD_SOURCE_DIR "/tests/scenarios/final.script");
     std::stringstream script;
     script << scriptFile.rdbuf();
     ASSERT_FALSE(script.str().empty());
     fixture::AppRuntime app;
-    std::string got;
-    for (const HashLine& h : play(app.runtime, app.platform, script.str(), 120))
-        got += "hash " + h.frame + " draw=" + h.draw + " sound=" + h.sound + "\n";
+    std::vector<HashLine> got = play(app.runtime, app.platform, script.str(), 120);
     const std::string pinned = TD_SOURCE_DIR "/tests/player/play_through.hashes";
     if (std::getenv("TD_BLESS_ANCHOR")) {
-        std::ofstream(pinned) << got;
+        std::ofstream out(pinned);
+        out << packagesDigest() << "\n";
+        for (const HashLine& h : got) out << "hash " << h.frame << " draw=" << h.draw << " sound=" << h.sound << "\n";
         GTEST_SKIP() << "wrote " << pinned;
     }
-    std::stringstream want;
-    want << std::ifstream(pinned).rdbuf();
-    EXPECT_EQ(got, want.str()) << "the play-through of final.script no longer draws or sounds as pinned in " << pinned
-                               << "; if only the art or the sound changed, bless it again (see DeterminismTest.cpp)";
+    std::ifstream in(pinned);
+    std::string made;
+    std::getline(in, made);
+    std::stringstream rest;
+    rest << in.rdbuf();
+    std::vector<HashLine> want = hashLines([&] {
+        std::vector<std::string> lines;
+        for (std::string l; std::getline(rest, l);) lines.push_back(l);
+        return lines;
+    }());
+    ASSERT_EQ(got.size(), want.size()) << "hash lines in " << pinned;
+    const bool samePackages = made == packagesDigest();
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE("hash line at frame " + want[i].frame);
+        EXPECT_EQ(got[i].frame, want[i].frame);
+        EXPECT_EQ(got[i].draw, want[i].draw) << "final.script no longer draws as pinned in " << pinned
+                                             << "; if only the art changed, bless it again (see DeterminismTest.cpp)";
+        if (samePackages) {
+            EXPECT_EQ(got[i].sound, want[i].sound)
+                << "final.script no longer sounds as pinned in " << pinned
+                << "; if only the sound changed, bless it again (see DeterminismTest.cpp)";
+        }
+    }
+    if (!samePackages)
+        std::cout << "this build's packages are not those the hashes were pinned with (" << made
+                  << "): the drawing is compared, the sound is not\n";
 }
 
 }  // namespace
