@@ -21,10 +21,13 @@ Layout computeLayout(int width, int height) {
     return l;
 }
 
+rt::Point clampToStage(rt::Point p) {
+    return {std::clamp(p.x, 0.0, double(kStageWidth)), std::clamp(p.y, 0.0, double(kStageHeight))};
+}
+
 std::optional<rt::Point> stagePointAt(const Layout& l, double x, double y) {
     if (!(x >= 0 && y >= 0 && x < l.outputWidth && y < l.outputHeight)) return std::nullopt;
-    if (l.banner.contains(x, y)) return std::nullopt;
-    return rt::Point{(x - l.stage.x) / l.scaleX(), (y - l.stage.y) / l.scaleY()};
+    return clampToStage({(x - l.stage.x) / l.scaleX(), (y - l.stage.y) / l.scaleY()});
 }
 
 }  // namespace backend

@@ -40,9 +40,17 @@ struct Layout {
 // The layout of an output of `width` x `height` pixels (each at least 1).
 Layout computeLayout(int width, int height);
 
-// The stage point under an output pixel position; nothing over the banner strip or outside
-// the output, where the pointer is off the stage. Points over the letterbox bars map beyond
-// the stage edges, as the phone runtime reports them.
+// The nearest point of the stage (0..800, 0..480): a phone's screen edge bounds a finger, so a
+// pointer off the stage is reported at its edge and a carried item never leaves the view.
+rt::Point clampToStage(rt::Point stagePoint);
+
+// The stage point under an output pixel position, nothing outside the output, where the
+// pointer has left. Over the banner strip or a letterbox bar the pointer is at the stage's
+// nearest edge; a press there presses nothing (see pressesStage).
 std::optional<rt::Point> stagePointAt(const Layout& layout, double outputX, double outputY);
+// Whether a press at an output pixel position is one on the stage.
+inline bool pressesStage(const Layout& layout, double outputX, double outputY) {
+    return layout.stage.contains(outputX, outputY);
+}
 
 }  // namespace backend

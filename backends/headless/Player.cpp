@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "backends/common/GrownUpCheck.hpp"
+#include "backends/common/Layout.hpp"
 #include "backends/common/ReplayScript.hpp"
 #include "backends/headless/Png.hpp"
 #include "backends/headless/SoftwareRenderer.hpp"
@@ -452,9 +453,10 @@ void Player::afterGameInput() {
 }
 
 void Player::pointerMove(double x, double y) {
-    pointer_ = {x, y};
+    // As the window and the page report it: a pointer off the stage is at its nearest edge.
+    pointer_ = backend::clampToStage({x, y});
     if (checkUp()) return options_.check->move(pointer_);
-    runtime_.pointerMove(x, y);
+    runtime_.pointerMove(pointer_.x, pointer_.y);
 }
 
 void Player::pointerDown() {

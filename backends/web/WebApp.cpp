@@ -174,9 +174,10 @@ void WebApp::pointerDown(double x, double y) {
         pressOnClose_ = onCloseButton(x, y);
         return;
     }
-    // Over the grown-up check the session gives the press to the check.
+    // Over the grown-up check the session gives the press to the check. A press beside the
+    // stage moves the pointer to its edge and presses nothing.
     pointerAt(x, y);
-    if (session_.pointerOnStage()) session_.down();
+    if (session_.pointerOnStage() && backend::pressesStage(layout_, x, y)) session_.down();
     followCheck();
 }
 

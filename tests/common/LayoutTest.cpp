@@ -54,9 +54,13 @@ TEST(Layout, WindowPointsMapThroughTheLetterbox) {
         {100, 50, rt::Point{0, 0}},
         {899.5, 529.5, rt::Point{799.5, 479.5}},
         {500.25, 290.75, rt::Point{400.25, 240.75}},
-        {50, 300, rt::Point{-50, 250}},   // over a bar: beyond the stage's edge
-        {500, 49.9, std::nullopt},        // over the banner strip
-        {500, 0, std::nullopt},
+        // Beside the stage the pointer is at the stage's nearest edge: over a bar, the
+        // banner strip, or both at once in a corner.
+        {50, 300, rt::Point{0, 250}},
+        {960, 100, rt::Point{800, 50}},
+        {500, 49.9, rt::Point{400, 0}},
+        {500, 0, rt::Point{400, 0}},
+        {999, 0, rt::Point{800, 0}},
         {-1, 300, std::nullopt},          // outside the window
         {1000, 300, std::nullopt},
         {500, 530, std::nullopt},
@@ -70,6 +74,14 @@ TEST(Layout, WindowPointsMapThroughTheLetterbox) {
             EXPECT_DOUBLE_EQ(p->y, c.stage->y);
         }
     }
+}
+
+TEST(Layout, OnlyAPressOverTheStageIsOneOnTheStage) {
+    Layout l = computeLayout(1000, 530);
+    EXPECT_TRUE(pressesStage(l, 100, 50));
+    EXPECT_TRUE(pressesStage(l, 899.5, 529.5));
+    const rt::Point beside[] = {{99.5, 300}, {900, 300}, {500, 49.5}, {50, 10}};
+    for (rt::Point p : beside) EXPECT_FALSE(pressesStage(l, p.x, p.y)) << p.x << "," << p.y;
 }
 
 TEST(Layout, ScaledStageMapsBackToTheSameStagePoint) {
