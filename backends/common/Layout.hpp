@@ -46,7 +46,7 @@ rt::Point clampToStage(rt::Point stagePoint);
 
 // The stage point under an output pixel position, nothing outside the output, where the
 // pointer has left. Over the banner strip or a letterbox bar the pointer is at the stage's
-// nearest edge; a press there presses nothing (see pressesStage).
+// nearest edge; a press there is nobody's (see pressesStage).
 std::optional<rt::Point> stagePointAt(const Layout& layout, double outputX, double outputY);
 // Whether a press at an output pixel position is one on the stage.
 inline bool pressesStage(const Layout& layout, double outputX, double outputY) {

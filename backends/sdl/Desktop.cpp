@@ -367,12 +367,11 @@ void Desktop::pressed(const SDL_MouseButtonEvent& e) {
         pressOnClose_ = c.contains(e.x * pixelsPerWindowUnit_, e.y * pixelsPerWindowUnit_);
         return;
     }
-    // Over the grown-up check the session gives the press to the check. A press beside the
-    // stage moves the pointer to its edge and presses nothing.
+    // A press beside the stage is nobody's. Over the grown-up check the session gives the
+    // press to the check.
+    if (!backend::pressesStage(layout_, e.x * pixelsPerWindowUnit_, e.y * pixelsPerWindowUnit_)) return;
     pointerAt(e.x, e.y);
-    if (session_->pointerOnStage() &&
-        backend::pressesStage(layout_, e.x * pixelsPerWindowUnit_, e.y * pixelsPerWindowUnit_))
-        session_->down();
+    session_->down();
 }
 
 void Desktop::released(const SDL_MouseButtonEvent& e) {

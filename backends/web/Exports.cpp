@@ -60,7 +60,7 @@ EMSCRIPTEN_KEEPALIVE int td_layout(int i) {
 EMSCRIPTEN_KEEPALIVE void td_textures_lost() { g_app->texturesLost(); }
 
 EMSCRIPTEN_KEEPALIVE void td_pointer_move(double x, double y) { g_app->pointerMove(x, y); }
-EMSCRIPTEN_KEEPALIVE void td_pointer_down(double x, double y) { g_app->pointerDown(x, y); }
+EMSCRIPTEN_KEEPALIVE int td_pointer_down(double x, double y) { return g_app->pointerDown(x, y); }
 EMSCRIPTEN_KEEPALIVE void td_pointer_up(double x, double y) { g_app->pointerUp(x, y); }
 EMSCRIPTEN_KEEPALIVE void td_pointer_leave() { g_app->pointerLeave(); }
 EMSCRIPTEN_KEEPALIVE void td_key(unsigned code) { g_app->key(code); }

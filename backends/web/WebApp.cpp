@@ -169,16 +169,19 @@ void WebApp::pointerMove(double x, double y) {
     followCheck();
 }
 
-void WebApp::pointerDown(double x, double y) {
+bool WebApp::pointerDown(double x, double y) {
     if (platform_.localAds().interstitialShown()) {
         pressOnClose_ = onCloseButton(x, y);
-        return;
+        return true;
     }
-    // Over the grown-up check the session gives the press to the check. A press beside the
-    // stage moves the pointer to its edge and presses nothing.
+    // A press beside the stage is nobody's: not even the pointer moves, so a thumb resting on
+    // a bar leaves it to the finger that plays.
+    if (!backend::pressesStage(layout_, x, y)) return false;
+    // Over the grown-up check the session gives the press to the check.
     pointerAt(x, y);
-    if (session_.pointerOnStage() && backend::pressesStage(layout_, x, y)) session_.down();
+    session_.down();
     followCheck();
+    return true;
 }
 
 void WebApp::pointerUp(double x, double y) {

@@ -49,7 +49,8 @@ public:
 
     // Pointer input in device pixels of the drawing area; `leave` when it left the area.
     void pointerMove(double x, double y);
-    void pointerDown(double x, double y);
+    // False for a press beside the stage, which is nobody's: that contact is not the pointer.
+    bool pointerDown(double x, double y);
     void pointerUp(double x, double y);
     void pointerLeave();
     void key(unsigned code);

@@ -259,21 +259,24 @@ class Page {
 
   bindInput() {
     const M = this.module, c = this.canvas;
-    // Mouse, touch and pen are one pointer: the first finger only; the runtime is told inside
-    // the browser's handler, so an address opened on a release counts as the user's gesture.
+    // Mouse, touch and pen are one pointer: the first contact that starts on the stage (or on
+    // an advertisement over the page), until it lifts. A thumb resting on a bar or the banner
+    // strip never holds it, so the finger that plays is followed; further fingers on the stage
+    // are left alone. The runtime is told inside the browser's handler, so an address opened
+    // on a release counts as the user's gesture.
     c.addEventListener("pointerdown", (e) => {
       this.audio.start();
       if (e.pointerType === "touch") this.fullscreen(true);
-      if (!e.isPrimary || (e.pointerType === "mouse" && e.button !== 0)) return;
+      if (e.pointerType === "mouse" && e.button !== 0) return;
       if (this.pointerId !== null && this.pointerId !== e.pointerId) return;
+      if (!M._td_pointer_down(...this.at(e))) return;  // beside the stage: nobody's
       this.pointerId = e.pointerId;
       e.preventDefault();
-      M._td_pointer_down(...this.at(e));
     });
     c.addEventListener("pointermove", (e) => {
-      if (this.pointerId !== null && e.pointerId !== this.pointerId) return;
-      if (!e.isPrimary) return;
-      M._td_pointer_move(...this.at(e));
+      // A mouse or pen hovering moves the pointer too; a touch only while it holds it.
+      const hovering = this.pointerId === null && e.pointerType !== "touch";
+      if (e.pointerId === this.pointerId || hovering) M._td_pointer_move(...this.at(e));
     });
     const release = (e) => {
       if (e.pointerId !== this.pointerId) return;
