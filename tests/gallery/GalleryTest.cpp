@@ -95,8 +95,8 @@ TEST_F(GalleryTest, AnswersAndCelebrationsMoveSoundOnceAndComeBackToRest) {
     const Case cases[] = {
         {"CartTurkey", {"LandSound"}, 30},
         {"ListTick", {"TickSound"}, 40},
-        {"KitchenPlatterSalad", {"PlaceSound"}, 30},
-        {"KitchenPlatterLemons", {"PlaceSound", "JingleSound"}, 70},
+        {"KitchenPlatterSalad", {"RustleSound"}, 30},
+        {"KitchenPlatterLemons", {"RollSound", "JingleSound"}, 70},
         {"KitchenPlatterTurkey", {"PlaceSound"}, 30},
         {"KitchenArrow", {"SparkleSound"}, 0},
         {"ShopArrow", {"SparkleSound"}, 0},

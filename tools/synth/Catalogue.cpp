@@ -1,6 +1,7 @@
 #include "Catalogue.hpp"
 
 #include "Effects.hpp"
+#include "KitchenEffects.hpp"
 #include "Score.hpp"
 #include "Soundtrack.hpp"
 
@@ -18,6 +19,14 @@ const std::vector<SoundEntry>& soundCatalogue() {
       {"place.ogg", kPlaceFrames, false, 0.4f, renderPlace},
       {"jingle.ogg", kJingleFrames, false, 0.4f, renderJingle},
       {"fanfare.ogg", kFanfareFrames, false, 0.4f, renderFanfare},
+      {"pan.ogg", kPanFrames, false, 0.4f, renderPan},
+      {"scrape.ogg", kScrapeFrames, false, 0.4f, renderScrape},
+      {"creak.ogg", kCreakFrames, false, 0.4f, renderCreak},
+      {"door.ogg", kDoorFrames, false, 0.4f, renderDoor},
+      {"squeeze.ogg", kSqueezeFrames, false, 0.4f, renderSqueeze},
+      {"clink.ogg", kClinkFrames, false, 0.4f, renderClink},
+      {"rustle.ogg", kRustleFrames, false, 0.4f, renderRustle},
+      {"roll.ogg", kRollFrames, false, 0.4f, renderRoll},
   };
   return kSounds;
 }
