@@ -12,6 +12,7 @@
 #include "backends/headless/Png.hpp"
 #include "backends/headless/SoftwareRenderer.hpp"
 #include "runtime/Runtime.hpp"
+#include "runtime/display/MovieClip.hpp"
 #include "runtime/display/SimpleButton.hpp"
 #include "runtime/platform/LinePlatform.hpp"
 #include "support/GamePackage.hpp"
