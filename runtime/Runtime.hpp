@@ -85,6 +85,11 @@ public:
     void enterForeground();
     bool inBackground() const { return background_; }
 
+    // Calm motion (the system's "reduce motion"): clips whose timeline carries the mark
+    // "@calm" hold that frame instead of playing (MovieClip); everything else plays as it is.
+    void setCalmMotion(bool calm) { calm_ = calm; }
+    bool calmMotion() const { return calm_; }
+
     bool quitRequested() const { return quit_; }
     void requestQuit();
 
@@ -113,7 +118,7 @@ private:
     FrameListeners frameListeners_;
     std::unique_ptr<NativeApplication> app_;
     Random random_;
-    bool quit_ = false, background_ = false;
+    bool quit_ = false, background_ = false, calm_ = false;
     std::shared_ptr<LoaderInfo> appInfo_;
     std::size_t lastDrawCount_ = 0;  // a new list starts with room for as many items
     Runtime* previous_;

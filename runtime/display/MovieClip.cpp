@@ -63,9 +63,16 @@ void MovieClip::adopt(std::shared_ptr<const Library> library, int symbolIndex) {
     for (auto& [label, f] : symbol_->labels) {
         if (label == kStopMark) stopFrame_ = f;
         if (label == kOnShowMark) onShowFrame_ = f;
+        if (label == kCalmMark) calmFrame_ = f;
     }
     setPlaying(totalFrames() > 1);
-    enterFrame(1, false);
+    enterFrame(heldCalm() ? calmFrame_ : 1, false);
+}
+
+bool MovieClip::heldCalm() const {
+    if (!calmFrame_ || !playing_) return false;
+    Runtime* r = Runtime::current();
+    return r && r->calmMotion();
 }
 
 int MovieClip::totalFrames() const { return symbol_ ? std::max<int>(1, int(symbol_->frames.size())) : 1; }
@@ -119,6 +126,10 @@ void MovieClip::advanceTimeline() {
         return;
     }
     if (!playing_ || totalFrames() <= 1) return;
+    if (heldCalm()) {
+        if (frame_ != calmFrame_) enterFrame(calmFrame_, true);
+        return;
+    }
     enterFrame(frame_ == totalFrames() ? 1 : frame_ + 1, true);
 }
 

@@ -60,8 +60,12 @@ public:
 
     // Frame marks the runtime itself acts on: a playing clip stops on the frame labelled
     // "@stop" (a one-shot animation), and one with "@onshow" replays from it when it is shown.
+    // Under calm motion (Runtime::calmMotion) a playing clip with "@calm" holds that frame from
+    // its making on, and goes on from there once calm motion ends; the sounds of the frames it
+    // holds back are not heard.
     static constexpr const char* kStopMark = "@stop";
     static constexpr const char* kOnShowMark = "@onshow";
+    static constexpr const char* kCalmMark = "@calm";
 
 private:
     void setPlaying(bool v) {
@@ -78,6 +82,7 @@ private:
     void enterFrame(int frame, bool runScriptNow);
     void runPendingScript();
     void applyFrameContent(const FrameDef& fd);
+    bool heldCalm() const;
 
     struct TimelineChild {
         std::uint32_t key;
@@ -91,6 +96,7 @@ private:
     int frame_ = 1;
     int stopFrame_ = 0;    // 0: none
     int onShowFrame_ = 0;  // 0: none
+    int calmFrame_ = 0;    // 0: none
     bool playing_ = false;
     bool scriptPending_ = false;
     std::vector<TimelineChild> timeline_;

@@ -145,6 +145,36 @@ TEST_F(TimelineTest, MarkedClipsStopOnceAndReplayWhenShownAndAreHeardOnlyInView)
     EXPECT_EQ(sounds(), 3) << "off the stage nothing comes into view";
 }
 
+TEST_F(TimelineTest, UnderCalmMotionAMarkedClipHoldsItsFrameFromItsMakingAndGoesOnAfter) {
+    int idle = lib.clip("Idle", 6);
+    lib.label(idle, MovieClip::kCalmMark, 2);
+    l = lib.done();
+    world.runtime.setCalmMotion(true);
+    auto calm = make<MovieClip>(l, idle);
+    auto plain = make<MovieClip>(l, anim);  // no mark: it plays as it is
+    world.stage().addChild(calm);
+    world.stage().addChild(plain);
+    EXPECT_EQ(calm->currentFrame(), 2) << "never seen at another frame, not even once";
+    world.runtime.advanceFrames(3);
+    EXPECT_EQ(calm->currentFrame(), 2);
+    EXPECT_EQ(plain->currentFrame(), 3);  // its first tick runs the script of frame 1
+
+    // Code may still move it, and it comes back to the held frame on the next tick.
+    calm->gotoAndPlay(5);
+    world.runtime.advanceFrames(1);
+    EXPECT_EQ(calm->currentFrame(), 2);
+    // A stopped clip is where it was stopped; calm motion holds only what would play.
+    calm->gotoAndStop(4);
+    world.runtime.advanceFrames(2);
+    EXPECT_EQ(calm->currentFrame(), 4);
+
+    calm->play();
+    world.runtime.setCalmMotion(false);
+    world.runtime.advanceFrames(2);
+    EXPECT_EQ(calm->currentFrame(), 6) << "it plays on from where it stood";
+    EXPECT_TRUE(calm->isPlaying());
+}
+
 TEST_F(TimelineTest, ClipsOffTheStageDoNotAdvance) {
     auto clip = make<MovieClip>(l, anim);
     world.runtime.advanceFrames(3);
