@@ -42,6 +42,7 @@ const char* usage() {
            "  --fail-open        headless: every address fails to open (for tests)\n"
            "  --fail-interstitial N  headless: the Nth interstitial request fails (for tests)\n"
            "  --grown-up-check on|off  the check before links, overriding the build's setting\n"
+           "  --calm-motion      calm motion: idle and celebration motions hold still\n"
            "  --record FILE      window: write the session's input as a script for --headless\n"
            "  --trace FILE       window: write the debug trace to FILE\n"
            "  --help, --version\n"
@@ -80,6 +81,7 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--version") o.version = true;
         else if (a == "--fail-open") o.failOpen = true;
+        else if (a == "--calm-motion") o.calmMotion = true;
         else if (a == "--fail-interstitial") {
             o.failInterstitial = number("a request number", 1, std::numeric_limits<int>::max());
             if (!o.failInterstitial) return std::nullopt;

@@ -26,6 +26,9 @@ struct Options {
     // The grown-up check before links, on or off whatever the build's setting says.
     std::optional<bool> grownUpCheck;
     std::optional<int> failInterstitial;
+    // Calm motion: our idle and celebration motions hold still, as under the system's
+    // "reduce motion"; the game's own animations play as they are.
+    bool calmMotion = false;
 };
 
 // Parses argv; on a bad command line returns nothing and sets `error`.

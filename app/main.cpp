@@ -72,6 +72,7 @@ int runHeadless(const app::Options& o, const std::string& packages) {
     source.arriveInSteps(o.loadSteps, kShellPackage);
     rt::Runtime rt(platform, {"", o.seed, &source});
     runtime = &rt;
+    rt.setCalmMotion(o.calmMotion);
     if (std::optional<std::string> why = backend::startApp(rt, {registerAll, kShellPackage})) {
         platform.packageFailed(*why);
         std::cerr << "turkey-dinner: cannot start the app: " << backend::printable(*why) << "\n";
@@ -121,7 +122,7 @@ int main(int argc, char** argv) {
     std::string packages = packageDir(argv[0]);
     if (o->headless) return runHeadless(*o, packages);
 #ifdef TD_HAVE_SDL
-    sdl::DesktopOptions desktop{o->seed, o->timestamps, o->record, o->trace, o->grownUpCheck};
+    sdl::DesktopOptions desktop{o->seed, o->timestamps, o->record, o->trace, o->grownUpCheck, o->calmMotion};
     return sdl::runDesktop(desktop, packages, registerAll, kShellPackage);
 #else
     std::cerr << "turkey-dinner: this build has no window; use --headless\n";

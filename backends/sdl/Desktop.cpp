@@ -166,7 +166,8 @@ bool Desktop::openFiles() {
         }
         // A session with the grown-up check on replays with it on.
         std::string args = "--seed " + std::to_string(options_.seed) +
-                           (options_.grownUpCheck.value_or(settings::kGrownUpCheck) ? " --grown-up-check on" : "");
+                           (options_.grownUpCheck.value_or(settings::kGrownUpCheck) ? " --grown-up-check on" : "") +
+                           (options_.calmMotion ? " --calm-motion" : "");
         recordFile_ << "# args: " << args << "\n"
                     << "# a desktop session of " << settings::kGameName << " " << settings::kVersion
                     << "; replay it with: turkey-dinner --headless " << args << " --script FILE\n";
@@ -602,6 +603,7 @@ int Desktop::run() {
         [this](const std::string& line) { writeLine(line); }, options_.trace ? &traceFile_ : nullptr, std::cerr,
         openWithSystem, options_.grownUpCheck.value_or(settings::kGrownUpCheck), options_.seed, "turkey-dinner: ");
     runtime_ = std::make_unique<rt::Runtime>(*platform_, rt::Runtime::Config{packageDir_, options_.seed});
+    runtime_->setCalmMotion(options_.calmMotion);
     std::string audioError;
     if (audio_.open(audioError))
         runtime_->mixer().setPullMode(true);

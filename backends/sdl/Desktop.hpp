@@ -18,6 +18,7 @@ struct DesktopOptions {
     std::optional<std::string> record;  // write the session's input as a headless script
     std::optional<std::string> trace;   // write the debug trace to this file, not standard output
     std::optional<bool> grownUpCheck;   // the check before links, whatever the build's setting
+    bool calmMotion = false;            // idle and celebration motions hold still
 };
 
 // For measurements and window tests: stop on its own after a number of frames, say when the

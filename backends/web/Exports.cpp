@@ -65,6 +65,7 @@ EMSCRIPTEN_KEEPALIVE void td_pointer_up(double x, double y) { g_app->pointerUp(x
 EMSCRIPTEN_KEEPALIVE void td_pointer_leave() { g_app->pointerLeave(); }
 EMSCRIPTEN_KEEPALIVE void td_key(unsigned code) { g_app->key(code); }
 EMSCRIPTEN_KEEPALIVE void td_set_hidden(int hidden, double nowMs) { g_app->setHidden(hidden != 0, nowMs); }
+EMSCRIPTEN_KEEPALIVE void td_calm_motion(int calm) { g_app->setCalmMotion(calm != 0); }
 
 
 EMSCRIPTEN_KEEPALIVE void td_audio_output(int on) { g_app->setAudioOutput(on != 0); }

@@ -57,6 +57,8 @@ public:
 
     // While hidden the app's time stands still: nothing happens unseen, nothing jumps on return.
     void setHidden(bool hidden, double nowMs);
+    // The system asks for reduced motion (or no longer does).
+    void setCalmMotion(bool calm) { runtime_.setCalmMotion(calm); }
 
     // Sound: with output on, the mixer renders only what pumpAudio() asks for.
     void setAudioOutput(bool on);

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <set>
+#include <vector>
 
 #include "backends/headless/Png.hpp"
 #include "backends/headless/SoftwareRenderer.hpp"
@@ -152,5 +153,54 @@ TEST_F(GalleryTest, TheFinalCheerPlaysOnceWhenItComesUp) {
     EXPECT_EQ(fanfares, 1);
 }
 
-}  // namespace
+// Under calm motion our idle and celebration motions hold still from the moment they are
+// shown, and the sounds that answer the player are heard all the same; without it they move.
+TEST_F(GalleryTest, UnderCalmMotionIdleAndCelebrationMotionsHoldStillAndStillSound) {
+    struct Case {
+        const char* symbol;
+        std::vector<std::string> sounds;
+    };
+    const Case cases[] = {
+        {"IdleButter", {}},
+        {"ShopGrocer", {}},
+        {"CoverTurkey", {}},
+        {"PreloaderHearts", {}},
+        {"FinalBanner", {}},
+        {"FinalCandleFlame", {}},
+        {"FinalCupcakeIcon", {}},
+        {"FxFinale", {"JingleSound"}},
+        {"KitchenPlatterSalad", {"RustleSound"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        for (bool calm : {true, false}) {
+            runtime.setCalmMotion(calm);
+            auto clip = runtime.symbols().instantiate(c.symbol);
+            clip->setX(400);
+            clip->setY(240);
+            clip->setVisible(false);
+            runtime.stage().addChild(clip);
+            runtime.advanceFrames(2);
+            platform.clearLines();
+            clip->setVisible(true);
+            std::set<std::vector<std::uint8_t>> frames;
+            for (int f = 0; f <= 240; f += 30) {
+                rt::Raster frame;
+                headless::renderFrame(runtime.drawList(), 1, frame, 0xfff6e0ff);
+                frames.insert(frame.rgba);
+                runtime.advanceFrames(30);
+            }
+            if (calm) shoot(std::string("calm_") + c.symbol, {0, 0, 800, 480}, 1, true);
+            std::vector<std::string> heard;
+            for (const std::string& l : platform.lines())
+                if (l.rfind("sound ", 0) == 0) heard.push_back(l.substr(6, l.find(' ', 6) - 6));
+            EXPECT_EQ(heard, c.sounds) << (calm ? "calm" : "moving");
+            if (calm) EXPECT_EQ(frames.size(), 1u) << "it moves under calm motion";
+            else EXPECT_GT(frames.size(), 1u) << "it never moves: nothing to calm";
+            runtime.stage().removeChild(*clip);
+        }
+    }
+    runtime.setCalmMotion(false);
+}
 
+}  // namespace

@@ -320,6 +320,11 @@ class Page {
       history.pushState({ game: true }, "");
     });
 
+    // The system's "reduce motion": our idle and celebration motions hold still meanwhile.
+    const calm = window.matchMedia("(prefers-reduced-motion: reduce)");
+    M._td_calm_motion(calm.matches ? 1 : 0);
+    calm.addEventListener("change", () => M._td_calm_motion(calm.matches ? 1 : 0));
+
     document.addEventListener("visibilitychange", () => this.away());
     window.addEventListener("resize", () => { this.resize(); this.away(); });
     if (window.visualViewport) window.visualViewport.addEventListener("resize", () => this.resize());
