@@ -12,6 +12,7 @@
 namespace {
 std::unique_ptr<web::WebApp> g_app;
 bool g_clearAudio = false;
+bool g_calmMotion = false;  // the page says so before the app is made, and whenever it changes
 }  // namespace
 
 extern "C" {
@@ -27,6 +28,7 @@ EMSCRIPTEN_KEEPALIVE int td_picture_density(int width, int height) {
 EMSCRIPTEN_KEEPALIVE void td_start(const char* packagesFolder, int pageSize, int askForCheck) {
     if (g_app) return;
     g_app = std::make_unique<web::WebApp>(packagesFolder, pageSize, settings::kGrownUpCheck || askForCheck != 0);
+    g_app->setCalmMotion(g_calmMotion);
     g_app->start();
 }
 
@@ -65,7 +67,10 @@ EMSCRIPTEN_KEEPALIVE void td_pointer_up(double x, double y) { g_app->pointerUp(x
 EMSCRIPTEN_KEEPALIVE void td_pointer_leave() { g_app->pointerLeave(); }
 EMSCRIPTEN_KEEPALIVE void td_key(unsigned code) { g_app->key(code); }
 EMSCRIPTEN_KEEPALIVE void td_set_hidden(int hidden, double nowMs) { g_app->setHidden(hidden != 0, nowMs); }
-EMSCRIPTEN_KEEPALIVE void td_calm_motion(int calm) { g_app->setCalmMotion(calm != 0); }
+EMSCRIPTEN_KEEPALIVE void td_calm_motion(int calm) {
+    g_calmMotion = calm != 0;
+    if (g_app) g_app->setCalmMotion(g_calmMotion);
+}
 
 
 EMSCRIPTEN_KEEPALIVE void td_audio_output(int on) { g_app->setAudioOutput(on != 0); }
