@@ -68,7 +68,7 @@ void Runtime::startApp(const std::string& packageName) {
         try {
             std::rethrow_exception(e);
         } catch (const std::exception& x) {
-            platform_.log(std::string("cannot start the app: ") + x.what());
+            platform_.loadFailed(std::string("cannot start the app: ") + x.what());
         }
     };
     PackageReply reply;

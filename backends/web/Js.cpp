@@ -13,6 +13,7 @@ EM_JS(void, jsPutTexels, (int page, int x, int y, int width, int height, const v
     Module.page.renderer.putTexels(page, x, y, width, height, HEAPU8.subarray(rgba, rgba + width * height * 4));
 });
 EM_JS(void, jsQuit, (), { Module.page.quit(); });
+EM_JS(void, jsFailed, (), { Module.page.appFailed(); });
 EM_JS(void, jsAdsClear, (), { Module.page.ads.clear(); });
 EM_JS(void, jsAdsRect, (int x, int y, int w, int h, unsigned rgba), { Module.page.ads.rect(x, y, w, h, rgba); });
 EM_JS(void, jsAdsTriangles, (const float* corners, int count, unsigned rgba), {
@@ -40,6 +41,7 @@ void putTexels(int page, int x, int y, const rt::Raster& r) {
     jsPutTexels(page, x, y, r.width, r.height, r.rgba.data());
 }
 void quit() { jsQuit(); }
+void failed() { jsFailed(); }
 
 void AdCanvas::clear() { jsAdsClear(); }
 void AdCanvas::fillRect(int x, int y, int w, int h, backend::Colour c) { jsAdsRect(x, y, w, h, packed(c)); }

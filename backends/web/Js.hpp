@@ -23,6 +23,9 @@ void makePage(int page, int width, int height);
 void putTexels(int page, int x, int y, const rt::Raster& raster);
 // The app asked to quit: the page shows its goodbye screen.
 void quit();
+// The app cannot go on (a package it needs was refused; the reason is already on the
+// console): the page tells the user, with a way to try again.
+void failed();
 
 // The ads' canvas over the game, in device pixels.
 class AdCanvas : public backend::Canvas {

@@ -30,6 +30,11 @@ bool openInPage(const std::string& address, std::string& error) {
 }
 }  // namespace
 
+void PagePlatform::loadFailed(const std::string& text) {
+    log(text);
+    js::failed();
+}
+
 WebApp::WebApp(std::string packagesFolder, int pageSize, bool checkLinks)
     : platform_(js::line, &traceStream_, diagnostics_, openInPage, checkLinks),
       packages_(std::move(packagesFolder)),
@@ -42,7 +47,7 @@ WebApp::WebApp(std::string packagesFolder, int pageSize, bool checkLinks)
 
 void WebApp::start() {
     if (!backend::startApp(runtime_, {registerAll, std::string("shell") + settings::kModuleExtension}, diagnostics_))
-        js::warn("cannot start the app");
+        js::failed();
 }
 
 rt::Time WebApp::appTime(double nowMs) const { return rt::fromMs(std::max(0.0, nowMs - startMs_ - pausedMs_)); }

@@ -21,6 +21,14 @@
 
 namespace web {
 
+// The platform of the app in a page: a failed load the app does not handle is, besides a
+// diagnostic, the page's to show to the user.
+class PagePlatform : public backend::AppPlatform {
+public:
+    using AppPlatform::AppPlatform;
+    void loadFailed(const std::string& text) override;
+};
+
 class WebApp {
 public:
     // `packagesFolder`: the packages' absolute address, ending in "/"; `pageSize`: the side
@@ -83,7 +91,7 @@ private:
     int quitted();
 
     ConsoleStream traceStream_{js::trace}, diagnostics_{js::warn};
-    backend::AppPlatform platform_;
+    PagePlatform platform_;
     FetchPackages packages_;
     rt::Runtime runtime_;
     backend::Session session_;

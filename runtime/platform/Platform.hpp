@@ -38,6 +38,10 @@ public:
     virtual void soundStarted(const std::string& /*name*/, double /*volume*/) {}
     // Diagnostics that are not the game's trace (uncaught errors, load failures).
     virtual void log(const std::string& text) = 0;
+    // A package the app cannot go on without did not load: the app's own, or a module whose
+    // load error nobody listens for. A backend that can tell the user does so; the text is
+    // a diagnostic either way.
+    virtual void loadFailed(const std::string& text) { log(text); }
 };
 
 }  // namespace rt

@@ -238,6 +238,38 @@ TEST(LaterStart, TheAppStartsWhenItsPackageComesAndALateFailureIsLogged) {
     EXPECT_THROW(runtime.startApp("../up.tdm"), ArgumentError);
 }
 
+// The platform hears of a failed load only when nobody in the app handles it: the app's own
+// package, or a module loaded without an error listener; a listened-for failure stays the app's.
+TEST(LoadFailed, OnlyFailuresNobodyHandlesReachThePlatform) {
+    struct Recording : LinePlatform {
+        std::vector<std::string> failed;
+        void loadFailed(const std::string& text) override { failed.push_back(text); }
+    };
+    LaterSource source;
+    Recording platform;
+    Runtime runtime{platform, Runtime::Config{"", 1, &source}};
+    runtime.startApp("app.tdm");
+    source.asked.at(0).second.failed("404 File not found");
+    ASSERT_EQ(platform.failed.size(), 1u);
+    EXPECT_NE(platform.failed[0].find("app.tdm: 404"), std::string::npos) << platform.failed[0];
+
+    auto unheard = make<Loader>(), heard = make<Loader>();
+    Events ev;
+    ev.listen(*heard->contentLoaderInfo());
+    for (auto& l : {unheard, heard}) {
+        runtime.stage().addChild(l);
+        l->load(URLRequest{"mod.tdm"});
+    }
+    runtime.advanceFrames(1);
+    ASSERT_EQ(source.asked.size(), 3u);
+    source.asked[1].second.done({1, 2, 3});  // damaged: the reader refuses it
+    source.asked[2].second.failed("cut");
+    ASSERT_EQ(platform.failed.size(), 2u);
+    EXPECT_NE(platform.failed[1].find("Unhandled load error"), std::string::npos) << platform.failed[1];
+    EXPECT_THAT(ev.seen, ::testing::ElementsAre("ioError cut"));
+    EXPECT_TRUE(platform.logs().empty()) << "the platform's own hook replaces the log";
+}
+
 TEST(FolderStart, AFailureAtOnceIsThrownToTheCaller) {
     LinePlatform platform;
     Runtime runtime{platform, {"/nonexistent-package-folder", 1}};

@@ -118,7 +118,9 @@ test("a missing game package shows the error message", async () => {
     await game.page.waitForSelector("#error:not([hidden])", { timeout: 10000 });
     const text = await game.page.textContent("#error");
     assert.match(text, /could not be loaded/);
-    assert.match(text, /game\.tdm: 404/);
+    // The reason is for the console, not for the child.
+    assert.doesNotMatch(text, /404|tdm/);
+    assert.ok(game.warnings.some((w) => /game\.tdm: 404/.test(w)), game.warnings.join("\n"));
     // Only the failed download itself is on the console as an error.
     assert.ok(game.errors.every((e) => /404/.test(e)), game.errors.join("\n"));
     await game.ctx.close();

@@ -67,10 +67,11 @@ export async function openGame({ viewport = DESKTOP, dpr = 1, touch = false, que
     route.fulfill({ status: 200, contentType: "text/html", body: "<title>outside</title>" }));
   if (init) await ctx.addInitScript(init);  // runs before the page's own scripts
   const page = await ctx.newPage();
-  const game = { ctx, page, lines: [], errors: [], t: 0 };
+  const game = { ctx, page, lines: [], errors: [], warnings: [], t: 0 };
   page.on("console", (m) => {
     if (m.type() === "log") game.lines.push("trace " + m.text());
     else if (m.type() === "debug") game.lines.push(m.text());
+    else if (m.type() === "warning") game.warnings.push(m.text());
     else if (m.type() === "error") game.errors.push(m.text());
   });
   page.on("pageerror", (e) => game.errors.push(String(e)));

@@ -6,14 +6,14 @@
 const KEY_MENU = 16777234, KEY_BACK = 16777238;
 const $ = (id) => document.getElementById(id);
 
-function showMessage(id, detail) {
+function showMessage(id) {
   for (const el of document.querySelectorAll(".screen")) el.hidden = el.id !== id;
-  if (detail !== undefined) $(id + "-detail").textContent = detail;
 }
 
+// The child sees the friendly message; the reason goes to the console.
 function failed(what) {
   console.warn("turkey-dinner: " + what);
-  showMessage("error", what);
+  showMessage("error");
 }
 
 // The whole body of a response, telling `progress` the bytes so far after each chunk.
@@ -52,10 +52,9 @@ class Page {
 
   // Services for the C++ side (backends/web/Js.cpp).
   trace(text) { console.log(text); }
-  warn(text) {
-    console.warn("turkey-dinner: " + text);
-    if (text.startsWith("cannot start the app")) failed(text);
-  }
+  warn(text) { console.warn("turkey-dinner: " + text); }
+  // A package the app needs was refused; the reason came through warn().
+  appFailed() { showMessage("error"); }
   line(text) { console.debug(text); }
   open(address) {
     const w = window.open(address, "_blank", "noopener,noreferrer");
