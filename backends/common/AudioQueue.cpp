@@ -1,5 +1,7 @@
 #include "backends/common/AudioQueue.hpp"
 
+#include <algorithm>
+
 namespace backend {
 
 QueuePlan planQueue(std::size_t queued, std::size_t fresh, const QueueMarks& m) {
@@ -12,6 +14,12 @@ QueuePlan planQueue(std::size_t queued, std::size_t fresh, const QueueMarks& m) 
     }
     if (queued < m.low && queued + fresh < m.target) plan.silence = m.target - queued - fresh;
     return plan;
+}
+
+void planFrames(const QueuePlan& plan, const std::vector<std::int16_t>& rendered, std::vector<std::int16_t>& out) {
+    out.assign(plan.silence * 2, 0);
+    std::size_t from = std::min(plan.skip * 2, rendered.size());
+    out.insert(out.end(), rendered.begin() + std::ptrdiff_t(from), rendered.end());
 }
 
 std::size_t renderDue(rt::Mixer& mixer, std::int64_t clockSample, std::vector<std::int16_t>& out) {

@@ -26,6 +26,10 @@ struct QueueMarks {
 // The plan for `fresh` newly rendered frames with `queued` frames still in the device queue.
 QueuePlan planQueue(std::size_t queued, std::size_t fresh, const QueueMarks& marks = {});
 
+// The frames to hand to the device for `plan` (interleaved stereo, into `out`): its silence,
+// then what is left of `rendered` after the skipped frames.
+void planFrames(const QueuePlan& plan, const std::vector<std::int16_t>& rendered, std::vector<std::int16_t>& out);
+
 // Renders into `out` (interleaved stereo) what the mixer owes up to `clockSample`; returns
 // the frame count. After a long stall, what could never be heard in time is rendered and
 // dropped rather than handed over.

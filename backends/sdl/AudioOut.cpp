@@ -64,11 +64,8 @@ void AudioOut::pump(rt::Mixer& mixer, std::int64_t clockSample) {
     std::size_t queued = SDL_GetQueuedAudioSize(device_) / kBytesPerFrame;
     backend::QueuePlan plan = backend::planQueue(queued, fresh);
     if (plan.clearQueue) SDL_ClearQueuedAudio(device_);
-    if (plan.silence) {
-        std::vector<std::int16_t> silence(plan.silence * 2, 0);
-        queue(silence.data(), plan.silence);
-    }
-    queue(buffer_.data() + plan.skip * 2, fresh - plan.skip);
+    backend::planFrames(plan, buffer_, planned_);
+    queue(planned_.data(), planned_.size() / 2);
 }
 
 void AudioOut::setPaused(bool paused) {

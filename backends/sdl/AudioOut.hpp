@@ -34,7 +34,7 @@ private:
 
     SDL_AudioDeviceID device_ = 0;
     bool ownsSubsystem_ = false;
-    std::vector<std::int16_t> buffer_;
+    std::vector<std::int16_t> buffer_, planned_;  // rendered, and what goes to the device
 };
 
 }  // namespace sdl

@@ -255,8 +255,7 @@ int WebApp::pumpAudio(int queued, bool& clear) {
     if (!fresh) return 0;
     backend::QueuePlan plan = backend::planQueue(std::size_t(std::max(queued, 0)), fresh);
     clear = plan.clearQueue;
-    audioOut_.assign(plan.silence * 2, 0);
-    audioOut_.insert(audioOut_.end(), rendered_.begin() + std::ptrdiff_t(plan.skip * 2), rendered_.end());
+    backend::planFrames(plan, rendered_, audioOut_);
     return int(audioOut_.size() / 2);
 }
 
