@@ -1,7 +1,37 @@
-# Finishes the page's folder after a build: the manifest with the icons that are there, and
-# the service worker listing every file of the page with a version made from their contents,
-# so that a new build replaces the offline copy and an unchanged one keeps it.
-#   cmake -DSITE=<folder> -DSOURCE=<page sources> -DNAME=<game name> -DAPP_ID=<icon name> -P MakeSite.cmake
+# Finishes the page's folder after a build: index.html with the size and SHA-256 of every file
+# it loads (its loader checks them and counts them on the progress bar), the manifest with the
+# icons that are there, and the service worker listing every file of the page with its hash
+# and a version made from them all, so that a new build replaces the offline copy and an
+# unchanged one keeps it.
+#   cmake -DSITE=<folder> -DSOURCE=<page sources> -DNAME=<game name> -DAPP_ID=<icon name>
+#         -DSHELL=<shell package> -DGAME=<game package> -P MakeSite.cmake
+
+# Writes `text` to SITE/`name`, touching the file only when it changed.
+function(write_site name text)
+  file(WRITE ${SITE}/${name}.tmp "${text}")
+  file(COPY_FILE ${SITE}/${name}.tmp ${SITE}/${name} ONLY_IF_DIFFERENT)
+  file(REMOVE ${SITE}/${name}.tmp)
+endfunction()
+
+# The packages the page fetches: one density or the other (the full ones beside them are the
+# node player's).
+file(GLOB packages RELATIVE ${SITE} ${SITE}/packages/1x/* ${SITE}/packages/2x/*)
+set(loaded page.js renderer.js worklet.js audio.js td.js td.wasm ${packages})
+set(entries)
+foreach(f ${loaded})
+  file(SIZE ${SITE}/${f} size)
+  file(SHA256 ${SITE}/${f} h)
+  list(APPEND entries "\"${f}\": [${size}, \"${h}\"]")
+endforeach()
+string(JOIN ",\n    " entries ${entries})
+set(BUILD "{\n  shell: \"${SHELL}\", game: \"${GAME}\",\n  files: {\n    ${entries}\n  }}")
+file(READ ${SOURCE}/loader.js loader)
+string(CONFIGURE "${loader}" LOADER @ONLY)
+set(TD_APP_ID ${APP_ID})
+file(READ ${SOURCE}/index.html index)
+string(CONFIGURE "${index}" index @ONLY)
+write_site(index.html "${index}")
+
 file(GLOB icons RELATIVE ${SITE} ${SITE}/icons/${APP_ID}-*.png)
 set(icon_list)
 foreach(icon ${icons})
@@ -18,35 +48,24 @@ string(JOIN ",\n    " icon_text ${icon_list})
 set(ICONS "\n    ${icon_text}\n  ")
 file(READ ${SOURCE}/manifest.webmanifest.in manifest)
 string(CONFIGURE "${manifest}" manifest @ONLY)
-file(WRITE ${SITE}/manifest.webmanifest.tmp "${manifest}")
-file(COPY_FILE ${SITE}/manifest.webmanifest.tmp ${SITE}/manifest.webmanifest ONLY_IF_DIFFERENT)
-file(REMOVE ${SITE}/manifest.webmanifest.tmp)
+write_site(manifest.webmanifest "${manifest}")
 
-set(files index.html page.js renderer.js worklet.js audio.js td.js td.wasm manifest.webmanifest)
-# The packages the page fetches: one density or the other (the full ones beside them are the
-# node player's).
-file(GLOB packages RELATIVE ${SITE} ${SITE}/packages/1x/* ${SITE}/packages/2x/*)
 file(GLOB icon_files RELATIVE ${SITE} ${SITE}/icons/${APP_ID}*)
-list(APPEND files ${packages} ${icon_files})
 set(hashes)
-set(quoted "\"./\"")
-foreach(f ${files})
+set(entries)
+foreach(f index.html manifest.webmanifest ${loaded} ${icon_files})
   file(SHA256 ${SITE}/${f} h)
   string(APPEND hashes "${f}=${h}\n")
-  string(APPEND quoted ", \"${f}\"")
+  list(APPEND entries "\"${f}\": \"${h}\"")
 endforeach()
 string(SHA256 version "${hashes}")
 string(SUBSTRING ${version} 0 16 VERSION)
-set(FILES ${quoted})
+string(JOIN ",\n  " FILES ${entries})
 file(READ ${SOURCE}/sw.js.in sw)
 string(CONFIGURE "${sw}" sw @ONLY)
-file(WRITE ${SITE}/sw.js.tmp "${sw}")
-file(COPY_FILE ${SITE}/sw.js.tmp ${SITE}/sw.js ONLY_IF_DIFFERENT)
-file(REMOVE ${SITE}/sw.js.tmp)
+write_site(sw.js "${sw}")
 
 # What a static host serves, for `cmake --install`: these files, and nothing of the build's.
-list(APPEND files sw.js)
-string(JOIN "\n" served ${files})
-file(WRITE ${SITE}/generated/served.txt.tmp "${served}\n")
-file(COPY_FILE ${SITE}/generated/served.txt.tmp ${SITE}/generated/served.txt ONLY_IF_DIFFERENT)
-file(REMOVE ${SITE}/generated/served.txt.tmp)
+string(JOIN "\n" served index.html manifest.webmanifest ${loaded} ${icon_files} sw.js)
+file(MAKE_DIRECTORY ${SITE}/generated)
+write_site(generated/served.txt "${served}\n")

@@ -80,15 +80,17 @@ export async function openGame({ viewport = DESKTOP, dpr = 1, touch = false, que
 }
 
 // Waits for the shell package, then moves the clock one frame, when the shell asks for the
-// game package, and waits for that: the headless player reads it inside that frame.
+// game package, and waits for that: the headless player reads it inside that frame. The
+// loading screen stays up until then.
 // `polling` as playwright's waitForFunction (animation frames unless a number of ms).
 export async function started(game, { polling = "raf" } = {}) {
-  await game.page.waitForFunction(() => window.turkeyDinner && turkeyDinner.started &&
-                                        document.getElementById("loading").hidden, undefined, { polling });
+  await game.page.waitForFunction(() => window.turkeyDinner && turkeyDinner.started && turkeyDinner.shellIn,
+                                  undefined, { polling });
   await game.page.evaluate((t) => turkeyDinner.advance(t), FRAME_MS + (game.pageShift || 0));
   // Generous: on a loaded machine reading the package takes a while.
   for (let i = 0; i < 1200 && !game.lines.includes("trace Game Loaded!"); ++i) await game.page.waitForTimeout(50);
   assert.ok(game.lines.includes("trace Game Loaded!"), "the game package loaded");
+  assert.ok(await game.page.evaluate(() => document.getElementById("loading").hidden), "the loading screen went");
 }
 
 // Runs input on the page and writes the same as a script for the headless player. Steps:

@@ -1,6 +1,6 @@
-// The page around the game: loading with a progress bar, the animation-frame loop, pointer,
-// keys and visibility into the runtime, sound, the house ads, and the messages a page needs
-// (no WebAssembly, a package that does not load, the goodbye screen).
+// The page around the game: the engine and its packages through the page's loader (index.html),
+// the animation-frame loop, pointer, keys and visibility into the runtime, sound, the house
+// ads, and the messages a page needs (no WebAssembly, the goodbye screen).
 "use strict";
 
 const KEY_MENU = 16777234, KEY_BACK = 16777238;
@@ -10,28 +10,6 @@ function showMessage(id) {
   for (const el of document.querySelectorAll(".screen")) el.hidden = el.id !== id;
 }
 
-// The child sees the friendly message; the reason goes to the console.
-function failed(what) {
-  console.warn("turkey-dinner: " + what);
-  showMessage("error");
-}
-
-// The whole body of a response, telling `progress` the bytes so far after each chunk.
-async function readAll(res, progress) {
-  const chunks = [];
-  let loaded = 0;
-  for (const reader = res.body.getReader(); ;) {
-    const { done, value } = await reader.read();
-    if (done) break;
-    chunks.push(value);
-    loaded += value.length;
-    progress(loaded);
-  }
-  const bytes = new Uint8Array(loaded);
-  let at = 0;
-  for (const c of chunks) { bytes.set(c, at); at += c.length; }
-  return bytes;
-}
 
 class Page {
   constructor() {
@@ -40,10 +18,8 @@ class Page {
     this.renderer = createRenderer(this.canvas, this.params.get("renderer"));
     this.ads = new AdCanvas($("ads"));
     this.audio = new AudioOut();
-    this.progress = { wasm: [0, 0], shell: [0, 0] };
     this.pointerId = null;
     this.redraw = true;
-    this.shellRequest = 0;
     this.quads = 0;
     this.testClock = this.params.get("clock") === "test";
     this.testTime = 0;
@@ -54,7 +30,7 @@ class Page {
   trace(text) { console.log(text); }
   warn(text) { console.warn("turkey-dinner: " + text); }
   // A package the app needs was refused; the reason came through warn().
-  appFailed() { showMessage("error"); }
+  appFailed() { tdLoader.fail("the app cannot go on without a package it was refused", { reload: true }); }
   line(text) { console.debug(text); }
   open(address) {
     const w = window.open(address, "_blank", "noopener,noreferrer");
@@ -68,63 +44,49 @@ class Page {
     showMessage("thanks");
   }
 
-  setBar(fraction) { $("bar").style.width = (100 * Math.max(0, Math.min(1, fraction))).toFixed(1) + "%"; }
-  loadingProgress() {
-    const p = this.progress, total = p.wasm[1] + p.shell[1];
-    this.setBar(total ? (p.wasm[0] + p.shell[0]) / total : 0);
-  }
-
-  // Fetches a package for request `id`, telling the runtime of each chunk.
+  // Fetches a package for request `id`, telling the runtime of each chunk. The shell and the
+  // game package are the loader's, which waits for "Try again" when they fail; the runtime
+  // hears of the failure of any other module, which the app may ignore.
   async fetchPackage(id, url) {
-    const M = this.module, first = this.shellRequest === 0;
-    if (first) this.shellRequest = id;
+    const M = this.module, base = new URL(".", location.href).href;
+    const path = url.startsWith(base) ? url.slice(base.length) : url;
+    let bytes;
     try {
-      const res = await fetch(url);
-      if (!res.ok) throw new Error(`${url.split("/").pop()}: ${res.status} ${res.statusText}`);
-      // A compressed transfer's length is not the package's.
-      const total = res.headers.get("Content-Encoding") ? 0 : Number(res.headers.get("Content-Length")) || 0;
-      const bytes = await readAll(res, (loaded) => {
-        if (first) { this.progress.shell = [loaded, Math.max(total, loaded)]; this.loadingProgress(); }
-        M._td_package_progress(id, loaded, total);
-      });
-      const ptr = M._malloc(Math.max(bytes.length, 1));
-      M.HEAPU8.set(bytes, ptr);
-      M._td_package_done(id, ptr, bytes.length);
-      if (first) {
-        $("loading").hidden = true;
-        this.step();  // the app's time starts now, as it arrived (see away)
-      } else this.keepOffline();
+      bytes = await tdLoader.get(path, { onProgress: (loaded, total) => M._td_package_progress(id, loaded, total),
+                                         park: tdLoader.isBuildPackage(path) });
     } catch (e) {
-      failed(`A part of the game did not load (${e.message}).`);
+      console.warn("turkey-dinner: " + e.message);
       const why = String(e.message), n = M.lengthBytesUTF8(why) + 1, p = M._malloc(n);
       M.stringToUTF8(why, p, n);
       M._td_package_failed(id, p);
       M._free(p);
+      return;
+    }
+    const ptr = M._malloc(Math.max(bytes.length, 1));
+    M.HEAPU8.set(bytes, ptr);
+    M._td_package_done(id, ptr, bytes.length);
+    if (!this.shellIn) {
+      this.shellIn = true;
+      this.step();  // the app's time starts now, as it arrived (see away)
+    }
+    if (tdLoader.isGame(path)) {
+      tdLoader.finished();
+      this.keepOffline();
     }
   }
 
-  async loadWasm() {
-    const res = await fetch("td.wasm");
-    if (!res.ok) throw new Error(`td.wasm: ${res.status} ${res.statusText}`);
-    const total = res.headers.get("Content-Encoding") ? 0 : Number(res.headers.get("Content-Length")) || 0;
-    const bytes = await readAll(res, (loaded) => {
-      this.progress.wasm = [loaded, Math.max(total, loaded)];
-      // The shell package follows; until its size is known, count it as much again.
-      if (!this.progress.shell[1]) this.progress.shell = [0, Math.max(total, loaded)];
-      this.loadingProgress();
-    });
-    return bytes.buffer;
-  }
-
   async start() {
-    const wasmBinary = await this.loadWasm();
-    this.module = await createTurkeyDinner({ wasmBinary, page: this,
+    const wasmBinary = (await tdLoader.get("td.wasm")).buffer;
+    // A failing engine's words ("Aborted(...)") are for the console; the child sees the message.
+    const failed = (what) => tdLoader.fail(`the engine stopped: ${what}`, { reload: true });
+    this.module = await createTurkeyDinner({ wasmBinary, page: this, onAbort: failed,
                                             print: (t) => console.log(t), printErr: (t) => console.warn(t) });
     const M = this.module;
     this.bindInput();
     this.resize();
     // Only the pictures of the density the stage is drawn at, in packages made light to fetch.
     this.density = M._td_picture_density(this.canvas.width, this.canvas.height);
+    tdLoader.setDensity(this.density);
     const folder = new URL(`packages/${this.density}x/`, location.href).href;
     const n = M.lengthBytesUTF8(folder) + 1, p = M._malloc(n);
     M.stringToUTF8(folder, p, n);
@@ -329,7 +291,6 @@ class Page {
     if (window.visualViewport) window.visualViewport.addEventListener("resize", () => this.resize());
 
     $("again").addEventListener("click", () => location.reload());
-    $("retry").addEventListener("click", () => location.reload());
 
     c.addEventListener("webglcontextlost", (e) => { e.preventDefault(); });
     c.addEventListener("webglcontextrestored", () => {
@@ -346,7 +307,7 @@ function boot() {
   }
   const page = new Page();
   window.turkeyDinner = page;  // for the browser test
-  page.start().catch((e) => failed(`The game did not start (${e.message}).`));
+  page.start().catch((e) => tdLoader.fail(`the game did not start: ${e.message}`, { reload: true }));
 }
 
 boot();

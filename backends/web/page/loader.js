@@ -1,0 +1,215 @@
+// The page's files until the game runs, written into index.html so that it works when nothing
+// else arrives: one progress bar over every byte up to the game package, downloads checked
+// against the build's sizes and SHA-256 hashes, a stalled one (no byte for 10 s) aborted and
+// tried again with a back-off, and for every failure the friendly message whose "Try again"
+// fetches again only what failed. The reason of a failure goes to the console.
+"use strict";
+window.tdLoader = (() => {
+  const BUILD = @BUILD@;  // { shell, game, files: { path: [size, sha256] } }, written by the build
+  const SCRIPTS = ["renderer.js", "audio.js", "td.js", "page.js"];
+  const ATTEMPTS = 3, BACKOFF_MS = 250;
+  const $ = (id) => document.getElementById(id);
+  // ?stall-ms= shortens the stall time for the browser test; nothing lengthens it.
+  const stallMs = Math.min(10000, Math.max(50, Number(new URLSearchParams(location.search).get("stall-ms")) || 10000));
+  const files = new Map();  // path -> { loaded, chunks, bytes, promise, listeners }
+  const waiting = [];       // downloads that wait for "Try again"
+  let density = 0, shown = 0, reloadOnRetry = false, booting = true, failedShown = false;
+
+  const sizeOf = (path) => (BUILD.files[path] || [0])[0];
+  const packagePath = (d, name) => `packages/${d}x/${name}`;
+
+  // The bar's files: the scripts, the engine, and the shell and game packages of the screen's
+  // density; until that is known, the larger of the two.
+  function bar() {
+    let loaded = 0, total = 0, all = true;
+    const count = (path) => {
+      const f = files.get(path), size = sizeOf(path);
+      total += size;
+      loaded += f ? Math.min(f.loaded, size) : 0;
+      if (!f || !f.bytes) all = false;
+    };
+    for (const path of [...SCRIPTS, "td.wasm"]) count(path);
+    for (const name of [BUILD.shell, BUILD.game]) {
+      if (density) count(packagePath(density, name));
+      else {
+        total += Math.max(sizeOf(packagePath(1, name)), sizeOf(packagePath(2, name)));
+        all = false;
+      }
+    }
+    // It never goes back (a download begun again) and reaches its end only with every byte in.
+    shown = Math.max(shown, all ? 1 : Math.min(0.99, total ? loaded / total : 0));
+    $("bar").style.width = (100 * shown).toFixed(1) + "%";
+  }
+
+  function showScreen(id) {
+    for (const el of document.querySelectorAll(".screen")) el.hidden = el.id !== id;
+  }
+
+  // The child sees the message; `why` is for the console. With `reload`, "Try again" starts
+  // the page over (the engine cannot take the same package twice).
+  function fail(why, { reload = false } = {}) {
+    console.warn("turkey-dinner: " + why);
+    if (reload) reloadOnRetry = true;
+    failedShown = true;
+    showScreen("error");
+  }
+
+  function retry() {
+    if (reloadOnRetry) return location.reload();
+    failedShown = false;
+    showScreen("loading");
+    for (const go of waiting.splice(0)) go();
+  }
+
+  function concat(chunks, length) {
+    const bytes = new Uint8Array(length);
+    let at = 0;
+    for (const c of chunks) { bytes.set(c, at); at += c.length; }
+    return bytes;
+  }
+
+  async function digest(bytes) {
+    const d = new Uint8Array(await crypto.subtle.digest("SHA-256", bytes));
+    return Array.from(d, (b) => b.toString(16).padStart(2, "0")).join("");
+  }
+
+  // One request for the rest of `path`: a range after the bytes already here, each chunk
+  // restarting the stall timer. Throws with the reason when it fails.
+  async function attempt(path, f, windowMs) {
+    const ctl = new AbortController();
+    let timer = 0;
+    const arm = () => { clearTimeout(timer); timer = setTimeout(() => ctl.abort(), windowMs); };
+    arm();
+    try {
+      const headers = f.loaded ? { Range: `bytes=${f.loaded}-` } : {};
+      if (f.loaded && f.validator) headers["If-Range"] = f.validator;
+      const res = await fetch(path, { signal: ctl.signal, headers, cache: f.bypass ? "reload" : "default" });
+      if (res.status === 206 && f.loaded && (res.headers.get("Content-Range") || "").startsWith(`bytes ${f.loaded}-`)) {
+        // The rest, after what arrived before.
+      } else if (res.status === 200) {
+        f.chunks = [];
+        f.loaded = 0;
+        f.validator = res.headers.get("ETag") || res.headers.get("Last-Modified");
+      } else {
+        f.chunks = [];
+        f.loaded = 0;
+        const e = new Error(`${path}: ${res.status} ${res.statusText}`);
+        e.final = res.status >= 400 && res.status < 500 && res.status !== 408 && res.status !== 416;
+        throw e;
+      }
+      const size = sizeOf(path);
+      for (const reader = res.body.getReader(); ;) {
+        const { done, value } = await reader.read();
+        if (done) break;
+        arm();
+        f.chunks.push(value);
+        f.loaded += value.length;
+        for (const l of f.listeners) l(f.loaded, size);
+        bar();
+        if (size && f.loaded > size) {
+          f.chunks = [];
+          f.loaded = 0;
+          throw new Error(`${path}: longer than the build's ${size} bytes`);
+        }
+      }
+      if (size && f.loaded < size) throw new Error(`${path}: cut at ${f.loaded} of ${size} bytes`);
+    } catch (e) {
+      if (ctl.signal.aborted) throw new Error(`${path}: stalled, no byte for ${windowMs} ms`);
+      throw e;
+    } finally {
+      clearTimeout(timer);
+    }
+  }
+
+  // Fetches `path` until it is whole and the build's, trying again by itself a few times
+  // (each stall window half the one before, so that a failure shows within 20 s of the
+  // last byte); then either waits for "Try again" (`park`) or gives up.
+  async function download(path, f, park) {
+    const sha = (BUILD.files[path] || [])[1];
+    let lastBad = "";
+    for (let tries = 0; ;) {
+      let why;
+      try {
+        await attempt(path, f, stallMs / 2 ** tries);
+        const bytes = concat(f.chunks, f.loaded);
+        const got = sha && window.crypto && crypto.subtle ? await digest(bytes) : sha;
+        if (got === sha || !sha) {
+          f.bytes = bytes;
+          f.chunks = [];
+          bar();
+          return bytes;
+        }
+        // Damaged, or another build's: all of it again, past any cache. The same wrong file
+        // twice means the server holds another build: this page must start over.
+        why = `${path}: damaged (its SHA-256 is not the build's)`;
+        if (got === lastBad) reloadOnRetry = true;
+        lastBad = got;
+        f.chunks = [];
+        f.loaded = 0;
+        f.bypass = true;
+        tries = Math.max(tries, ATTEMPTS - 2);
+      } catch (e) {
+        why = e.message;
+        if (e.final) tries = ATTEMPTS;
+      }
+      if (++tries < ATTEMPTS) {
+        console.debug(`turkey-dinner: ${why}; trying again`);
+        await new Promise((ok) => setTimeout(ok, BACKOFF_MS * 2 ** (tries - 1)));
+        continue;
+      }
+      if (!park) throw new Error(why);
+      fail(why);
+      await new Promise((ok) => waiting.push(ok));
+      tries = 0;
+    }
+  }
+
+  // The whole of `path`, checked; the same download for every caller. `onProgress(loaded,
+  // total)` hears each chunk. Files the app must have wait for "Try again" when they fail;
+  // others (`park: false`) reject.
+  function get(path, { onProgress = null, park = true } = {}) {
+    let f = files.get(path);
+    if (!f) {
+      f = { loaded: 0, chunks: [], bytes: null, listeners: new Set(), bypass: false };
+      f.promise = download(path, f, park);
+      files.set(path, f);
+    }
+    if (onProgress && !f.bytes) f.listeners.add(onProgress);
+    return f.promise;
+  }
+
+  // The scripts in order, fetched together with the engine.
+  async function boot() {
+    const all = SCRIPTS.map((s) => get(s));
+    get("td.wasm");
+    for (let i = 0; i < SCRIPTS.length; ++i) {
+      const text = new TextDecoder().decode(await all[i]);
+      const s = document.createElement("script");
+      s.text = text + "\n//# sourceURL=" + SCRIPTS[i];
+      document.body.appendChild(s);
+    }
+  }
+
+  $("retry").addEventListener("click", retry);
+  // Until the game package is in, an error anywhere is a failure to load.
+  window.addEventListener("error", (e) => { if (booting) fail(`the page did not start: ${e.message}`, { reload: true }); });
+  bar();
+  boot();
+
+  return {
+    stallMs, get, fail, files,
+    // The screen's density is known: the bar counts its packages, which start to arrive.
+    setDensity(d) {
+      density = d;
+      for (const name of [BUILD.shell, BUILD.game]) get(packagePath(d, name));
+      bar();
+    },
+    isBuildPackage: (path) => path === packagePath(density, BUILD.shell) || path === packagePath(density, BUILD.game),
+    isGame: (path) => path === packagePath(density, BUILD.game),
+    // The game package is in: the bar goes.
+    finished() {
+      booting = false;
+      if (!failedShown) $("loading").hidden = true;
+    },
+  };
+})();
