@@ -14,6 +14,11 @@ window.tdLoader = (() => {
   const files = new Map();  // path -> { loaded, chunks, bytes, promise, listeners }
   const waiting = [];       // downloads that wait for "Try again"
   let density = 0, shown = 0, reloadOnRetry = false, booting = true, failedShown = false;
+  // A new build's service worker that takes over while this page loads serves that build's
+  // files: a file that then fails its hash needs this page started over, not fetched again.
+  const sw = navigator.serviceWorker, controlled = !!(sw && sw.controller);
+  let otherBuild = false;
+  if (sw) sw.addEventListener("controllerchange", () => { otherBuild = controlled; });
 
   const sizeOf = (path) => (BUILD.files[path] || [0])[0];
   const packagePath = (d, name) => `packages/${d}x/${name}`;
@@ -115,6 +120,7 @@ window.tdLoader = (() => {
       if (size && f.loaded < size) throw new Error(`${path}: cut at ${f.loaded} of ${size} bytes`);
     } catch (e) {
       if (ctl.signal.aborted) throw new Error(`${path}: stalled, no byte for ${windowMs} ms`);
+      if (!e.message.startsWith(path)) throw new Error(`${path}: ${e.message}`);
       throw e;
     } finally {
       clearTimeout(timer);
@@ -126,7 +132,6 @@ window.tdLoader = (() => {
   // last byte); then either waits for "Try again" (`park`) or gives up.
   async function download(path, f, park) {
     const sha = (BUILD.files[path] || [])[1];
-    let lastBad = "";
     for (let tries = 0; ;) {
       let why;
       try {
@@ -139,11 +144,9 @@ window.tdLoader = (() => {
           bar();
           return bytes;
         }
-        // Damaged, or another build's: all of it again, past any cache. The same wrong file
-        // twice means the server holds another build: this page must start over.
+        // Damaged, or another build's: all of it again, past any cache.
         why = `${path}: damaged (its SHA-256 is not the build's)`;
-        if (got === lastBad) reloadOnRetry = true;
-        lastBad = got;
+        if (otherBuild) reloadOnRetry = true;
         f.chunks = [];
         f.loaded = 0;
         f.bypass = true;
@@ -153,7 +156,7 @@ window.tdLoader = (() => {
         if (e.final) tries = ATTEMPTS;
       }
       if (++tries < ATTEMPTS) {
-        console.debug(`turkey-dinner: ${why}; trying again`);
+        console.info(`turkey-dinner: ${why}; trying again`);
         await new Promise((ok) => setTimeout(ok, BACKOFF_MS * 2 ** (tries - 1)));
         continue;
       }
