@@ -262,7 +262,7 @@ test("while the page is hidden the game's time stands still: no bubble closes an
   await game.ctx.close();
 });
 
-test("sound comes back on the next press after the system stopped it or froze its clock", async () => {
+test("sound runs again after the page comes back in sight, and on the next press after the system stopped it or froze its clock", async () => {
   const at = shopPlaces();
   const game = await openGame({ viewport: PHONE, dpr: 3, touch: true });
   await started(game);
@@ -271,6 +271,18 @@ test("sound comes back on the next press after the system stopped it or froze it
   await page.waitForFunction(() => turkeyDinner.audio.running);
   // A press away from the game (on the banner strip) is enough: every press resumes sound.
   const strip = async () => { await page.touchscreen.tap(422, 5); };
+  // Hidden and back: the output waits meanwhile and plays again on return, with no press.
+  const audioState = () => page.evaluate(() => [turkeyDinner.audio.running, turkeyDinner.audio.ctx.state]);
+  await play(game, [["hide"]], { dpr: 3 });
+  await page.waitForFunction(() => turkeyDinner.audio.ctx.state === "suspended", undefined, { timeout: 5000 })
+    .catch(async () => assert.fail(`hidden, the output should wait: ${await audioState()}`));
+  await play(game, [["show"]], { dpr: 3 });
+  await page.waitForFunction(() => turkeyDinner.audio.running && turkeyDinner.audio.ctx.state === "running",
+                             undefined, { timeout: 5000 })
+    .catch(async () => assert.fail(`back in sight, the sound should run again: ${await audioState()}`));
+  const back = await page.evaluate(() => turkeyDinner.audio.handed || 0);
+  await play(game, [["wait", 300]], { dpr: 3 });
+  assert.ok(await page.evaluate((n) => turkeyDinner.audio.handed > n, back), "the mixer's sound flows again");
   await page.evaluate(() => turkeyDinner.audio.ctx.suspend());
   await page.waitForFunction(() => !turkeyDinner.audio.running);
   await strip();
