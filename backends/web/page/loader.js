@@ -128,14 +128,14 @@ window.tdLoader = (() => {
   }
 
   // Fetches `path` until it is whole and the build's, trying again by itself a few times
-  // (each stall window half the one before, so that a failure shows within 20 s of the
-  // last byte); then either waits for "Try again" (`park`) or gives up.
+  // (the tries after a stall wait a quarter as long for a byte, so that a failure shows
+  // within 16 s of the last byte); then either waits for "Try again" (`park`) or gives up.
   async function download(path, f, park) {
     const sha = (BUILD.files[path] || [])[1];
     for (let tries = 0; ;) {
       let why;
       try {
-        await attempt(path, f, stallMs / 2 ** tries);
+        await attempt(path, f, tries ? stallMs / 4 : stallMs);
         const bytes = concat(f.chunks, f.loaded);
         const got = sha && window.crypto && crypto.subtle ? await digest(bytes) : sha;
         if (got === sha || !sha) {
