@@ -55,6 +55,10 @@ const CASES = [
   { name: "game package stalled", faults: { [GAME]: "stall" }, says: /game\.tdm: stalled/ },
   { name: "shell package stalled", faults: { [SHELL]: "stall" }, says: /shell\.tdm: stalled/ },
   { name: "network lost after index.html", faults: "all but index.html", says: /Failed to fetch|network/i },
+  // Where the page cannot check hashes (no crypto.subtle off a secure origin) a damaged
+  // engine fails to compile: the child never sees the engine's "Aborted(CompileError ...)".
+  { name: "engine damaged, no hash check", faults: { "td.wasm": "flip" }, says: /CompileError|Aborted/, reload: true,
+    init: () => Object.defineProperty(Crypto.prototype, "subtle", { get: () => undefined }) },
   // Where the page cannot check hashes (no crypto.subtle off a secure origin) the engine's
   // reader refuses a damaged package itself, and the page hears it from the engine.
   { name: "shell package refused by the reader", faults: { [SHELL]: "flip-head" }, says: /shell\.tdm/, reload: true,
@@ -84,7 +88,8 @@ test("every fault of a download shows the message within 20 s, and Try again rec
     breakServer(c.faults);
     let game;
     try {
-      game = await openGame({ query: QUERY, init: c.init });
+      // (No service worker: its own copy of everything would count as fetched again.)
+      game = await openGame({ query: QUERY, init: c.init, contextOptions: { serviceWorkers: "block" } });
       await seesMessage(game.page, c.name.replaceAll(" ", "_"));
       const toMessage = Date.now() - t0;
       assert.ok(toMessage < 20000, `${c.name}: ${toMessage} ms to the message`);
@@ -116,18 +121,32 @@ test("every fault of a download shows the message within 20 s, and Try again rec
   }
 });
 
-test("while the first download stalls the bar stays short of its end; a stall is tried again by itself", async () => {
-  // A stall once only: the next try resumes and the game comes with no message.
+test("the bar is one over every byte to the game package: it goes only forward and reaches its end with the game package in", async () => {
+  // The game package stalls once; the next try resumes, and the game comes with no message.
   h.server.state.faults.set(GAME, "stall");
-  const game = await openGame({ query: QUERY });
+  const game = await openGame({ query: QUERY, init: () => {
+    // Every width the bar takes, with whether every file it counts had arrived by then.
+    window.barSeen = [];
+    new MutationObserver(() => {
+      const files = window.tdLoader ? [...tdLoader.files.values()] : [];
+      window.barSeen.push([parseFloat(document.getElementById("bar").style.width),
+                           files.length >= 7 && files.every((f) => f.bytes)]);
+    }).observe(document, { subtree: true, attributes: true, attributeFilter: ["style"] });
+  } });
   try {
-    await game.page.waitForFunction(() => tdLoader.files.get("packages/1x/game.tdm")?.loaded > 0);
-    const width = await game.page.evaluate(() => parseFloat(document.getElementById("bar").style.width));
-    assert.ok(width > 0 && width < 99, `the bar at ${width}% while the game package is on its way`);
+    await game.page.waitForFunction((p) => tdLoader.files.get(p)?.loaded > 0, GAME);
     assert.ok(await game.page.isVisible("#loading"));
     h.server.state.faults.delete(GAME);
     await started(game);
     assert.ok(await game.page.isHidden("#error"), "a stall tried again by itself shows nothing");
+    const seen = await game.page.evaluate(() => window.barSeen);
+    assert.ok(seen.length > 5, JSON.stringify(seen));
+    for (let i = 1; i < seen.length; ++i) assert.ok(seen[i][0] >= seen[i - 1][0], `the bar went back: ${JSON.stringify(seen)}`);
+    for (const [width, all] of seen) assert.ok(width < 100 || all, `the bar at its end before every byte: ${JSON.stringify(seen)}`);
+    assert.equal(seen.at(-1)[0], 100);
+    // Half the game package (its first try) is well short of the end: the engine and the
+    // shell are less than a third of the bytes.
+    assert.ok(seen.some(([w]) => w > 10 && w < 90), JSON.stringify(seen));
   } finally {
     h.server.state.faults.clear();
     await game.ctx.close();

@@ -68,7 +68,8 @@ export async function startServer(root, { hook = null, headers: extra = {} } = {
       const half = part.subarray(0, part.length >> 1);
       count(half.length);
       res.write(half);
-      if (fault === "cut") res.socket.end(() => res.socket.destroy());
+      // The cut comes a moment after the bytes, as a network's would: they reach the page.
+      if (fault === "cut") setTimeout(() => res.socket.destroy(), 100);
       else stalled.add(res.socket);
       return;
     }

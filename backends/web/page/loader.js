@@ -18,6 +18,11 @@ window.tdLoader = (() => {
   // files: a file that then fails its hash needs this page started over, not fetched again.
   const sw = navigator.serviceWorker, controlled = !!(sw && sw.controller);
   let otherBuild = false;
+  // A page started over after the engine refused what it was given fetches past the browser's
+  // cache, which may hold the damaged copy.
+  const storage = (() => { try { return window.sessionStorage; } catch (e) { return null; } })();
+  const fresh = !!storage && storage.getItem("td-fresh") === "1";
+  if (fresh) storage.removeItem("td-fresh");
   if (sw) sw.addEventListener("controllerchange", () => { otherBuild = controlled; });
 
   const sizeOf = (path) => (BUILD.files[path] || [0])[0];
@@ -60,7 +65,10 @@ window.tdLoader = (() => {
   }
 
   function retry() {
-    if (reloadOnRetry) return location.reload();
+    if (reloadOnRetry) {
+      try { storage.setItem("td-fresh", "1"); } catch (e) { /* the reload revalidates only */ }
+      return location.reload();
+    }
     failedShown = false;
     showScreen("loading");
     for (const go of waiting.splice(0)) go();
@@ -88,7 +96,7 @@ window.tdLoader = (() => {
     try {
       const headers = f.loaded ? { Range: `bytes=${f.loaded}-` } : {};
       if (f.loaded && f.validator) headers["If-Range"] = f.validator;
-      const res = await fetch(path, { signal: ctl.signal, headers, cache: f.bypass ? "reload" : "default" });
+      const res = await fetch(path, { signal: ctl.signal, headers, cache: f.bypass || fresh ? "reload" : "default" });
       if (res.status === 206 && f.loaded && (res.headers.get("Content-Range") || "").startsWith(`bytes ${f.loaded}-`)) {
         // The rest, after what arrived before.
       } else if (res.status === 200) {
