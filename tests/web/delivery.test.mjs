@@ -61,7 +61,7 @@ const CASES = [
     init: () => Object.defineProperty(Crypto.prototype, "subtle", { get: () => undefined }) },
   // Where the page cannot check hashes (no crypto.subtle off a secure origin) the engine's
   // reader refuses a damaged package itself, and the page hears it from the engine.
-  { name: "shell package refused by the reader", faults: { [SHELL]: "flip-head" }, says: /shell\.tdm/, reload: true,
+  { name: "shell package refused by the reader", faults: { [SHELL]: "flip-head" }, says: /cannot start the app: .*shell\.tdm/, reload: true,
     init: () => Object.defineProperty(Crypto.prototype, "subtle", { get: () => undefined }) },
 ];
 
@@ -136,6 +136,7 @@ test("the bar is one over every byte to the game package: it goes only forward a
   try {
     await game.page.waitForFunction((p) => tdLoader.files.get(p)?.loaded > 0, GAME);
     assert.ok(await game.page.isVisible("#loading"));
+    fs.writeFileSync(path.join(OUT, "loading_game_package_on_its_way.png"), await game.page.screenshot());
     h.server.state.faults.delete(GAME);
     await started(game);
     assert.ok(await game.page.isHidden("#error"), "a stall tried again by itself shows nothing");

@@ -182,7 +182,8 @@ window.tdLoader = (() => {
     let f = files.get(path);
     if (!f) {
       f = { loaded: 0, chunks: [], bytes: null, listeners: new Set(), bypass: false };
-      f.promise = download(path, f, park);
+      // A file given up on is asked for afresh the next time.
+      f.promise = download(path, f, park).catch((e) => { files.delete(path); throw e; });
       files.set(path, f);
     }
     if (onProgress && !f.bytes) f.listeners.add(onProgress);
