@@ -65,7 +65,8 @@ std::shared_ptr<LoaderInfo> Loader::ownerInfo() const {
 
 void Loader::fail(const std::string& why) {
     std::shared_ptr<LoaderInfo> info = info_;
-    if (!info->hasEventListener(events::IO_ERROR)) Runtime::require().platform().loadFailed("Unhandled load error: " + why);
+    if (!info->hasEventListener(events::IO_ERROR))
+        Runtime::require().platform().loadFailed("Unhandled load error: " + why);
     info->dispatchEvent(IOErrorEvent(events::IO_ERROR, why));
 }
 

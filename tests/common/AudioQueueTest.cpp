@@ -36,7 +36,9 @@ TEST(AudioQueue, HandsTheDeviceTheNewestMixedFramesWithTheirChannelsInPlace) {
     const struct {
         std::size_t queued, fresh;
         const char* what;
-    } cases[] = {{2000, 7351, "a burst after a stall, an odd count"}, {500, 735, "low"}, {0, 735, "ran dry"},
+    } cases[] = {{2000, 7351, "a burst after a stall, an odd count"},
+                 {500, 735, "low"},
+                 {0, 735, "ran dry"},
                  {2646, 735, "steady"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
