@@ -14,7 +14,7 @@ import { chromium } from "playwright-core";
 import * as h from "./harness.mjs";
 import { openGame, started, OUT, DESKTOP, LAUNCH } from "./harness.mjs";
 
-const STALL_MS = 400;
+const STALL_MS = 1000;
 const QUERY = `clock=test&stall-ms=${STALL_MS}`;
 const GAME = "packages/1x/game.tdm", SHELL = "packages/1x/shell.tdm";
 const figures = {};

@@ -65,7 +65,7 @@ async function crop(png, { x, y, width, height }) {
 // The page with the test's clock, to the game package: as the browser test's started().
 async function load(game) {
   await game.page.goto(h.server.url + "?clock=test");
-  await waitFor(game.page, () => !!(window.turkeyDinner && turkeyDinner.started && document.getElementById("loading").hidden),
+  await waitFor(game.page, () => !!(window.turkeyDinner && turkeyDinner.started && turkeyDinner.shellIn),
                 undefined, "the shell package");
   await game.page.evaluate((t) => turkeyDinner.advance(t), FRAME_MS);
   for (let i = 0; i < 600 && !game.lines.includes("trace Game Loaded!"); ++i) {
@@ -119,7 +119,7 @@ for (const name of chosen) {
       }, undefined, "the offline copy", 60000);
       h.server.state.offline = true;
       await page.reload();
-      await waitFor(page, () => !!(window.turkeyDinner && turkeyDinner.started && document.getElementById("loading").hidden &&
+      await waitFor(page, () => !!(window.turkeyDinner && turkeyDinner.started && turkeyDinner.shellIn &&
                                    Number(document.documentElement.dataset.frames) > 0), undefined, "the offline start");
       assert.deepEqual(game.errors, []);
     } finally {

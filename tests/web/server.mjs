@@ -69,7 +69,7 @@ export async function startServer(root, { hook = null, headers: extra = {} } = {
       count(half.length);
       res.write(half);
       // The cut comes a moment after the bytes, as a network's would: they reach the page.
-      if (fault === "cut") setTimeout(() => res.socket.destroy(), 100);
+      if (fault === "cut") setTimeout(() => res.socket.destroy(), 30);
       else stalled.add(res.socket);
       return;
     }
