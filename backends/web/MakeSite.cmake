@@ -1,5 +1,5 @@
 # Finishes the page's folder after a build: index.html with the size and SHA-256 of every file
-# it loads (its loader checks them and counts them on the progress bar), the manifest with the
+# its loader (loader.js) loads, checks and counts on the progress bar, the manifest with the
 # icons that are there, and the service worker listing every file of the page with its hash
 # and a version made from them all, so that a new build replaces the offline copy and an
 # unchanged one keeps it.
@@ -23,10 +23,8 @@ foreach(f ${loaded})
   file(SHA256 ${SITE}/${f} h)
   list(APPEND entries "\"${f}\": [${size}, \"${h}\"]")
 endforeach()
-string(JOIN ",\n    " entries ${entries})
-set(BUILD "{\n  shell: \"${SHELL}\", game: \"${GAME}\",\n  files: {\n    ${entries}\n  }}")
-file(READ ${SOURCE}/loader.js loader)
-string(CONFIGURE "${loader}" LOADER @ONLY)
+string(JOIN ",\n  " entries ${entries})
+set(BUILD "{\"shell\": \"${SHELL}\", \"game\": \"${GAME}\", \"files\": {\n  ${entries}\n}}")
 set(TD_APP_ID ${APP_ID})
 file(READ ${SOURCE}/index.html index)
 string(CONFIGURE "${index}" index @ONLY)
@@ -53,7 +51,7 @@ write_site(manifest.webmanifest "${manifest}")
 file(GLOB icon_files RELATIVE ${SITE} ${SITE}/icons/${APP_ID}*)
 set(hashes)
 set(entries)
-foreach(f index.html manifest.webmanifest ${loaded} ${icon_files})
+foreach(f index.html manifest.webmanifest loader.js ${loaded} ${icon_files})
   file(SHA256 ${SITE}/${f} h)
   string(APPEND hashes "${f}=${h}\n")
   list(APPEND entries "\"${f}\": \"${h}\"")
@@ -66,6 +64,6 @@ string(CONFIGURE "${sw}" sw @ONLY)
 write_site(sw.js "${sw}")
 
 # What a static host serves, for `cmake --install`: these files, and nothing of the build's.
-string(JOIN "\n" served index.html manifest.webmanifest ${loaded} ${icon_files} sw.js)
+string(JOIN "\n" served index.html manifest.webmanifest loader.js ${loaded} ${icon_files} sw.js)
 file(MAKE_DIRECTORY ${SITE}/generated)
 write_site(generated/served.txt "${served}\n")

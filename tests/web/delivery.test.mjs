@@ -25,15 +25,19 @@ after(async () => {
   await h.tearDown();
 });
 
-// The message as the child sees it: friendly words and the button, nothing technical.
-async function seesMessage(page, name) {
-  await page.waitForSelector("#error:not([hidden])", { timeout: 20000 });
+// The message as the child sees it: friendly words and the button, nothing technical. Where
+// not even the loader came, the page's own (`stuck`: "Try again" reloads it).
+async function seesMessage(page, name, { stuck = false } = {}) {
+  const id = stuck ? "stuck" : "error";
+  if (stuck) await page.waitForFunction(() => getComputedStyle(document.getElementById("stuck")).visibility === "visible",
+                                        undefined, { timeout: 20000 });
+  else await page.waitForSelector("#error:not([hidden])", { timeout: 20000 });
   fs.writeFileSync(path.join(OUT, `fault_${name}.png`), await page.screenshot());
-  const text = await page.textContent("#error");
+  const text = await page.textContent("#" + id);
   assert.match(text, /could not be loaded/);
   assert.doesNotMatch(text, /tdm|wasm|\.js|404|Abort|Error|stall|SHA/i, "no technical detail for the child");
-  assert.ok(await page.isVisible("#retry"));
-  assert.ok(await page.isHidden("#loading"));
+  assert.ok(await page.isVisible(stuck ? "#stuck a" : "#retry"));
+  if (!stuck) assert.ok(await page.isHidden("#loading"));
 }
 
 const sentNow = () => new Map(h.server.state.sent);
@@ -48,13 +52,15 @@ function sentSince(before) {
 const CASES = [
   { name: "engine missing", faults: { "td.wasm": "missing" }, says: /td\.wasm: 404/ },
   { name: "engine cut at half", faults: { "td.wasm": "cut" }, says: /td\.wasm: (cut at|network error)/ },
-  { name: "page script cut", faults: { "page.js": "cut" }, says: /page\.js: (cut at|network error)/ },
+  { name: "page script cut", faults: { "page.js": "cut" }, says: /page\.js: did not load/ },
+  { name: "page script damaged", faults: { "page.js": "flip" }, says: /page\.js: did not load/ },
   { name: "game package missing", faults: { [GAME]: "missing" }, says: /game\.tdm: 404/ },
   { name: "game package cut at half", faults: { [GAME]: "cut" }, says: /game\.tdm: (cut at|network error)/ },
   { name: "game package with bytes flipped", faults: { [GAME]: "flip" }, says: /game\.tdm: damaged/ },
   { name: "game package stalled", faults: { [GAME]: "stall" }, says: /game\.tdm: stalled/ },
   { name: "shell package stalled", faults: { [SHELL]: "stall" }, says: /shell\.tdm: stalled/ },
-  { name: "network lost after index.html", faults: "all but index.html", says: /Failed to fetch|network/i },
+  // Not even the loader comes: the page's own message, whose "Try again" reloads it.
+  { name: "network lost after index.html", faults: "all but index.html", stuck: true, reload: true },
   // Where the page cannot check hashes (no crypto.subtle off a secure origin) a damaged
   // engine fails to compile: the child never sees the engine's "Aborted(CompileError ...)".
   { name: "engine damaged, no hash check", faults: { "td.wasm": "flip" }, says: /CompileError|Aborted/, reload: true,
@@ -90,15 +96,15 @@ test("every fault of a download shows the message within 20 s, and Try again rec
     try {
       // (No service worker: its own copy of everything would count as fetched again.)
       game = await openGame({ query: QUERY, init: c.init, contextOptions: { serviceWorkers: "block" } });
-      await seesMessage(game.page, c.name.replaceAll(" ", "_"));
+      await seesMessage(game.page, c.name.replaceAll(" ", "_"), { stuck: c.stuck });
       const toMessage = Date.now() - t0;
       assert.ok(toMessage < 20000, `${c.name}: ${toMessage} ms to the message`);
-      assert.ok(game.warnings.some((w) => c.says.test(w)), `${c.name}: the console says why:\n${game.warnings.join("\n")}`);
+      if (c.says) assert.ok(game.warnings.some((w) => c.says.test(w)), `${c.name}: the console says why:\n${game.warnings.join("\n")}`);
       mendServer();
-      const have = await game.page.evaluate(() => [...tdLoader.files].filter(([, f]) => f.bytes).map(([p]) => p));
+      const have = c.stuck ? [] : await game.page.evaluate(() => [...tdLoader.files].filter(([, f]) => f.bytes).map(([p]) => p));
       const before = sentNow();
       game.lines.length = 0;
-      if (c.reload) await Promise.all([game.page.waitForNavigation(), game.page.click("#retry")]);
+      if (c.reload) await Promise.all([game.page.waitForNavigation(), game.page.click(c.stuck ? "#stuck a" : "#retry")]);
       else await game.page.click("#retry");
       await started(game);
       const again = sentSince(before);
@@ -106,7 +112,7 @@ test("every fault of a download shows the message within 20 s, and Try again rec
       if (!c.reload) {
         // Nothing that had arrived came again, and a cut or stalled file only its missing part.
         for (const p of have) assert.ok(!(p in again), `${c.name}: ${p} fetched again`);
-        for (const [p, kind] of Object.entries(c.faults === "all but index.html" ? {} : c.faults)) {
+        for (const [p, kind] of Object.entries(c.faults)) {
           const size = fs.statSync(path.join(h.SITE, p)).size;
           // (The browser drops the last chunk of a cut answer: a small file comes again whole.)
           if ((kind === "cut" || kind === "stall") && size > 100000) assert.ok(again[p] < size, `${c.name}: ${p} resumed`);
@@ -130,7 +136,7 @@ test("the bar is one over every byte to the game package: it goes only forward a
     new MutationObserver(() => {
       const files = window.tdLoader ? [...tdLoader.files.values()] : [];
       window.barSeen.push([parseFloat(document.getElementById("bar").style.width),
-                           files.length >= 7 && files.every((f) => f.bytes)]);
+                           files.length >= 8 && files.every((f) => f.bytes)]);
     }).observe(document, { subtree: true, attributes: true, attributeFilter: ["style"] });
   } });
   try {

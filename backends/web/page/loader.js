@@ -1,14 +1,16 @@
-// The page's files until the game runs, written into index.html so that it works when nothing
-// else arrives: one progress bar over every byte up to the game package, downloads checked
-// against the build's sizes and SHA-256 hashes, a stalled one (no byte for 10 s) aborted and
-// tried again with a back-off, and for every failure the friendly message whose "Try again"
-// fetches again only what failed. The reason of a failure goes to the console.
+// The page's files until the game runs: one progress bar over every byte up to the game
+// package, every file checked against the build's sizes and SHA-256 hashes (index.html holds
+// them), a stalled download (no byte for 10 s) aborted and tried again with a back-off, and for
+// every failure the friendly message whose "Try again" fetches again only what failed. The
+// reason of a failure goes to the console. The scripts come as script elements with their
+// hashes (no inline script, for a strict Content-Security-Policy); where this file itself does
+// not come, index.html shows its own message after a while.
 "use strict";
 window.tdLoader = (() => {
-  const BUILD = @BUILD@;  // { shell, game, files: { path: [size, sha256] } }, written by the build
-  const SCRIPTS = ["renderer.js", "audio.js", "td.js", "page.js"];
-  const ATTEMPTS = 3, BACKOFF_MS = 250;
   const $ = (id) => document.getElementById(id);
+  const BUILD = JSON.parse($("build").textContent);  // { shell, game, files: { path: [size, sha256] } }
+  const SCRIPTS = ["renderer.js", "worklet.js", "audio.js", "td.js", "page.js"];
+  const ATTEMPTS = 3, BACKOFF_MS = 250;
   // ?stall-ms= shortens the stall time for the browser test; nothing lengthens it.
   const stallMs = Math.min(10000, Math.max(50, Number(new URLSearchParams(location.search).get("stall-ms")) || 10000));
   const files = new Map();  // path -> { loaded, chunks, bytes, promise, listeners }
@@ -190,16 +192,43 @@ window.tdLoader = (() => {
     return f.promise;
   }
 
-  // The scripts in order, fetched together with the engine.
-  async function boot() {
-    const all = SCRIPTS.map((s) => get(s));
-    get("td.wasm");
-    for (let i = 0; i < SCRIPTS.length; ++i) {
-      const text = new TextDecoder().decode(await all[i]);
-      const s = document.createElement("script");
-      s.text = text + "\n//# sourceURL=" + SCRIPTS[i];
-      document.body.appendChild(s);
+  // Runs the script `path`, checked by the browser against the build's hash; a failed one is
+  // asked for again (past any cache) a few times, then waits for "Try again".
+  async function runScript(path) {
+    const hex = BUILD.files[path][1];
+    const integrity = "sha256-" + btoa(String.fromCharCode(...hex.match(/../g).map((h) => parseInt(h, 16))));
+    for (let tries = 0, n = 0; ; ++n) {
+      const ran = await new Promise((ok) => {
+        const s = document.createElement("script");
+        s.src = n ? `${path}?again=${n}` : path;
+        s.integrity = integrity;
+        s.onload = () => ok(true);
+        s.onerror = () => { s.remove(); ok(false); };
+        document.body.appendChild(s);
+      });
+      if (ran) {
+        files.set(path, { loaded: sizeOf(path), bytes: true, listeners: new Set() });
+        bar();
+        return;
+      }
+      const why = `${path}: did not load, or is not the build's`;
+      if (++tries < ATTEMPTS) {
+        console.info(`turkey-dinner: ${why}; trying again`);
+        await new Promise((ok) => setTimeout(ok, BACKOFF_MS * 2 ** (tries - 1)));
+        continue;
+      }
+      fail(why);
+      await new Promise((ok) => waiting.push(ok));
+      tries = 0;
     }
+  }
+
+  // The scripts in order while the engine arrives; then this page's own message takes over
+  // from the one index.html shows when nothing comes.
+  async function boot() {
+    get("td.wasm");
+    for (const path of SCRIPTS) await runScript(path);
+    $("stuck").remove();
   }
 
   $("retry").addEventListener("click", retry);
