@@ -96,6 +96,8 @@ class Page {
     M._free(p);
     this.started = true;
     this.resize();
+    // The canvas can change size with no resize of the window (the safe area's insets, say).
+    if (window.ResizeObserver) new ResizeObserver(() => this.resize()).observe(this.canvas);
     this.away();
     this.audio.onRunning = (on) => M._td_audio_output(on ? 1 : 0);
     requestAnimationFrame((t) => this.frame(t));
