@@ -195,8 +195,7 @@ window.tdLoader = (() => {
   // Runs the script `path`, checked by the browser against the build's hash; a failed one is
   // asked for again (past any cache) a few times, then waits for "Try again".
   async function runScript(path) {
-    const hex = BUILD.files[path][1];
-    const integrity = "sha256-" + btoa(String.fromCharCode(...hex.match(/../g).map((h) => parseInt(h, 16))));
+    const integrity = integrityOf(path);
     for (let tries = 0, n = 0; ; ++n) {
       const ran = await new Promise((ok) => {
         const s = document.createElement("script");
@@ -223,10 +222,21 @@ window.tdLoader = (() => {
     }
   }
 
-  // The scripts in order while the engine arrives; then this page's own message takes over
-  // from the one index.html shows when nothing comes.
+  function integrityOf(path) {
+    const hex = BUILD.files[path][1];
+    return "sha256-" + btoa(String.fromCharCode(...hex.match(/../g).map((h) => parseInt(h, 16))));
+  }
+
+  // The scripts in order while the engine arrives (all of them asked for at once, to run one
+  // after another); then this page's own message takes over from the one index.html shows
+  // when nothing comes.
   async function boot() {
     get("td.wasm");
+    for (const path of SCRIPTS) {
+      const link = document.createElement("link");
+      Object.assign(link, { rel: "preload", as: "script", href: path, integrity: integrityOf(path) });
+      document.head.appendChild(link);
+    }
     for (const path of SCRIPTS) await runScript(path);
     $("stuck").remove();
   }
