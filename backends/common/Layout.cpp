@@ -5,12 +5,18 @@
 
 namespace backend {
 
-Layout computeLayout(int width, int height) {
+Layout computeLayout(int width, int height, int bannerPixels) {
     Layout l;
     l.outputWidth = std::max(width, 1);
     l.outputHeight = std::max(height, 1);
-    l.scale = std::min(double(l.outputWidth) / kStageWidth, double(l.outputHeight) / (kStageHeight + kBannerUnits));
-    int bannerHeight = std::max(1, int(std::lround(kBannerUnits * l.scale)));
+    int bannerHeight = 0;
+    if (bannerPixels >= 0) {
+        bannerHeight = std::clamp(bannerPixels, 1, std::max(1, l.outputHeight / 2));
+        l.scale = std::min(double(l.outputWidth) / kStageWidth, double(std::max(1, l.outputHeight - bannerHeight)) / kStageHeight);
+    } else {
+        l.scale = std::min(double(l.outputWidth) / kStageWidth, double(l.outputHeight) / (kStageHeight + kBannerUnits));
+        bannerHeight = std::max(1, int(std::lround(kBannerUnits * l.scale)));
+    }
     l.banner = {0, 0, l.outputWidth, bannerHeight};
     int stageW = std::max(1, int(std::lround(kStageWidth * l.scale)));
     int stageH = std::max(1, int(std::lround(kStageHeight * l.scale)));

@@ -37,8 +37,10 @@ struct Layout {
     }
 };
 
-// The layout of an output of `width` x `height` pixels (each at least 1).
-Layout computeLayout(int width, int height);
+// The layout of an output of `width` x `height` pixels (each at least 1). The banner strip
+// is kBannerUnits of the stage's scale, or `bannerPixels` output pixels where an ad network
+// has said how tall its banner is (at most half the output; the stage fits below it).
+Layout computeLayout(int width, int height, int bannerPixels = -1);
 
 // The nearest point of the stage (0..800, 0..480): a phone's screen edge bounds a finger, so a
 // pointer off the stage is reported at its edge and a carried item never leaves the view.

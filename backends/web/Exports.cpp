@@ -25,9 +25,11 @@ EMSCRIPTEN_KEEPALIVE int td_picture_density(int width, int height) {
 
 // `askForCheck`: the page's address asks for the grown-up check (for tests of a build that
 // has it off). It can only turn the check on: a build made with it stays with it.
-EMSCRIPTEN_KEEPALIVE void td_start(const char* packagesFolder, int pageSize, int askForCheck) {
+// `adNetwork`: the host page gave a publisher's ad network (window.turkeyDinnerAds).
+EMSCRIPTEN_KEEPALIVE void td_start(const char* packagesFolder, int pageSize, int askForCheck, int adNetwork) {
     if (g_app) return;
-    g_app = std::make_unique<web::WebApp>(packagesFolder, pageSize, settings::kGrownUpCheck || askForCheck != 0);
+    g_app = std::make_unique<web::WebApp>(packagesFolder, pageSize, settings::kGrownUpCheck || askForCheck != 0,
+                                          adNetwork != 0);
     g_app->setCalmMotion(g_calmMotion);
     g_app->start();
 }
@@ -71,6 +73,8 @@ EMSCRIPTEN_KEEPALIVE void td_calm_motion(int calm) {
     g_calmMotion = calm != 0;
     if (g_app) g_app->setCalmMotion(g_calmMotion);
 }
+EMSCRIPTEN_KEEPALIVE void td_ad_gone() { g_app->adGone(); }
+EMSCRIPTEN_KEEPALIVE void td_banner_height(int pixels) { g_app->setBannerHeight(pixels); }
 
 
 EMSCRIPTEN_KEEPALIVE void td_audio_output(int on) { g_app->setAudioOutput(on != 0); }

@@ -14,6 +14,9 @@ EM_JS(void, jsPutTexels, (int page, int x, int y, int width, int height, const v
 });
 EM_JS(void, jsQuit, (), { Module.page.quit(); });
 EM_JS(void, jsFailed, (), { Module.page.appFailed(); });
+EM_JS(void, jsAdInit, (const char* id), { Module.page.publisher.init(UTF8ToString(id)); });
+EM_JS(void, jsAdBanner, (), { Module.page.publisher.showBanner(); });
+EM_JS(void, jsAdInterstitial, (const char* id), { Module.page.publisher.showInterstitial(UTF8ToString(id)); });
 EM_JS(void, jsAdsClear, (), { Module.page.ads.clear(); });
 EM_JS(void, jsAdsRect, (int x, int y, int w, int h, unsigned rgba), { Module.page.ads.rect(x, y, w, h, rgba); });
 EM_JS(void, jsAdsTriangles, (const float* corners, int count, unsigned rgba), {
@@ -42,6 +45,10 @@ void putTexels(int page, int x, int y, const rt::Raster& r) {
 }
 void quit() { jsQuit(); }
 void failed() { jsFailed(); }
+
+void PageAdNetwork::initialize(const std::string& bannerUnitId) { jsAdInit(bannerUnitId.c_str()); }
+void PageAdNetwork::showBanner() { jsAdBanner(); }
+void PageAdNetwork::showInterstitial(const std::string& unitId) { jsAdInterstitial(unitId.c_str()); }
 
 void AdCanvas::clear() { jsAdsClear(); }
 void AdCanvas::fillRect(int x, int y, int w, int h, backend::Colour c) { jsAdsRect(x, y, w, h, packed(c)); }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "backends/common/Canvas.hpp"
+#include "backends/common/LocalAds.hpp"
 #include "runtime/loading/Library.hpp"
 
 namespace web::js {
@@ -26,6 +27,15 @@ void quit();
 // The app cannot go on (a package it needs was refused; the reason is already on the
 // console): the page tells the user, with a way to try again.
 void failed();
+
+// The publisher's ad network: the page's adapter (window.turkeyDinnerAds), which answers
+// through td_ad_gone and td_banner_height.
+class PageAdNetwork : public backend::AdNetwork {
+public:
+    void initialize(const std::string& bannerUnitId) override;
+    void showBanner() override;
+    void showInterstitial(const std::string& unitId) override;
+};
 
 // The ads' canvas over the game, in device pixels.
 class AdCanvas : public backend::Canvas {

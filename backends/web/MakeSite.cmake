@@ -16,7 +16,7 @@ endfunction()
 # The packages the page fetches: one density or the other (the full ones beside them are the
 # node player's).
 file(GLOB packages RELATIVE ${SITE} ${SITE}/packages/1x/* ${SITE}/packages/2x/*)
-set(loaded page.js renderer.js worklet.js audio.js td.js td.wasm ${packages})
+set(loaded page.js publisher.js renderer.js worklet.js audio.js td.js td.wasm ${packages})
 set(entries)
 foreach(f ${loaded})
   file(SIZE ${SITE}/${f} size)

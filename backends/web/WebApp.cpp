@@ -35,7 +35,7 @@ void PagePlatform::loadFailed(const std::string& text) {
     js::failed();
 }
 
-WebApp::WebApp(std::string packagesFolder, int pageSize, bool checkLinks)
+WebApp::WebApp(std::string packagesFolder, int pageSize, bool checkLinks, bool adNetwork)
     : platform_(js::line, &traceStream_, diagnostics_, openInPage, checkLinks),
       packages_(std::move(packagesFolder)),
       runtime_(platform_, rt::Runtime::Config{"", 1, &packages_}),
@@ -43,7 +43,9 @@ WebApp::WebApp(std::string packagesFolder, int pageSize, bool checkLinks)
       atlas_({[](int page, int w, int h) { js::makePage(page, w, h); },
               [](int page, int x, int y, const rt::Raster& r) { js::putTexels(page, x, y, r); }},
              pageSize),
-      layout_(backend::computeLayout(backend::kStageWidth, backend::kStageHeight + backend::kBannerUnits)) {}
+      layout_(backend::computeLayout(backend::kStageWidth, backend::kStageHeight + backend::kBannerUnits)) {
+    if (adNetwork) platform_.localAds().setNetwork(&adNetwork_);
+}
 
 void WebApp::start() {
     if (!backend::startApp(runtime_, {registerAll, std::string("shell") + settings::kModuleExtension}, diagnostics_))
@@ -110,12 +112,12 @@ void WebApp::paintAds() {
     backend::LocalAds& ads = platform_.localAds();
     paintedProgress_ = ads.closeProgress();
     if (ads.interstitialShown()) {
-        adPainter_.drawInterstitial(layout_.outputWidth, layout_.outputHeight, paintedProgress_);
+        if (ads.interstitialPainted()) adPainter_.drawInterstitial(layout_.outputWidth, layout_.outputHeight, paintedProgress_);
         return;
     }
     // The check covers the stage, as on the desktop; the banner strip stays beside it.
     if (backend::GrownUpCheck* check = checkUp()) backend::drawGrownUpCheck(adCanvas_, layout_, *check, checkMs());
-    if (ads.bannerShown()) adPainter_.drawBanner(layout_.banner);
+    if (ads.bannerPainted()) adPainter_.drawBanner(layout_.banner);
 }
 
 backend::GrownUpCheck* WebApp::checkUp() {
@@ -141,7 +143,7 @@ bool WebApp::systemPointerShown() {
 }
 
 void WebApp::resize(int width, int height) {
-    backend::Layout next = backend::computeLayout(width, height);
+    backend::Layout next = backend::computeLayout(width, height, bannerPixels_);
     // Each density has its own pictures: the pages of the other one will not be drawn again.
     if (next.density != layout_.density) atlas_.forget();
     layout_ = next;
@@ -220,6 +222,15 @@ void WebApp::key(unsigned code) {
     // Over the grown-up check Back is its way back; the game hears no key while it is up.
     session_.key(code);
     followCheck();
+}
+
+void WebApp::adGone() {
+    if (platform_.localAds().networkInterstitialGone()) interstitialWent();
+}
+
+void WebApp::setBannerHeight(int pixels) {
+    bannerPixels_ = std::max(0, pixels);
+    resize(layout_.outputWidth, layout_.outputHeight);
 }
 
 void WebApp::interstitialCame() {

@@ -33,8 +33,9 @@ class WebApp {
 public:
     // `packagesFolder`: the packages' absolute address, ending in "/"; `pageSize`: the side
     // of a texture page, at most what the GPU takes; `checkLinks`: the grown-up check stands
-    // in front of every address the game opens.
-    WebApp(std::string packagesFolder, int pageSize, bool checkLinks);
+    // in front of every address the game opens; `adNetwork`: the page has a publisher's ad
+    // network, which serves the ads instead of the house ads.
+    WebApp(std::string packagesFolder, int pageSize, bool checkLinks, bool adNetwork = false);
 
     // Asks for the shell package; the app starts when it has arrived.
     void start();
@@ -62,6 +63,11 @@ public:
     void pointerUp(double x, double y);
     void pointerLeave();
     void key(unsigned code);
+
+    // The ad network's interstitial has closed or could not be shown: the game has its input again.
+    void adGone();
+    // The ad network's banner is `pixels` device pixels tall: the strip above the stage is too.
+    void setBannerHeight(int pixels);
 
     // While hidden the app's time stands still: nothing happens unseen, nothing jumps on return.
     void setHidden(bool hidden, double nowMs);
@@ -96,6 +102,7 @@ private:
     rt::Runtime runtime_;
     backend::Session session_;
     Atlas atlas_;
+    js::PageAdNetwork adNetwork_;
     js::AdCanvas adCanvas_;
     backend::AdPainter adPainter_{adCanvas_};
     backend::Layout layout_;
@@ -104,6 +111,7 @@ private:
     std::vector<std::int16_t> audioOut_, rendered_;
     std::set<const rt::ImageDef*> badPictures_;
     std::optional<rt::Point> lastPointer_;  // device pixels, while over the page
+    int bannerPixels_ = -1;  // the ad network's banner, once it has said
     double startMs_ = -1, pausedMs_ = 0, hiddenAtMs_ = 0, paintedProgress_ = -1;
     bool hidden_ = false, dirty_ = true, adsDirty_ = true, bannerWasShown_ = false, pressOnClose_ = false;
     bool quitShown_ = false, checkWasUp_ = false;

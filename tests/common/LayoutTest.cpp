@@ -11,6 +11,28 @@ struct LayoutCase {
     int density;
 };
 
+TEST(Layout, AnAdNetworksBannerKeepsItsOwnStripAndTheStageFitsBelowIt) {
+    const LayoutCase cases[] = {
+        // a 60-pixel banner over 800x540: the stage fills what is left
+        {800, 540, {0, 0, 800, 60}, {0, 60, 800, 480}, 1},
+        // a short banner on a wide screen: bars beside the stage
+        {1000, 530, {0, 0, 1000, 30}, {83, 30, 833, 500}, 2},
+        // a banner taller than half the screen is held to half of it
+        {800, 400, {0, 0, 800, 200}, {233, 200, 333, 200}, 1},
+    };
+    const int banners[] = {60, 30, 300};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const LayoutCase& c = cases[i];
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " with a banner of " << banners[i]);
+        Layout l = computeLayout(c.width, c.height, banners[i]);
+        EXPECT_EQ(l.banner, c.banner);
+        EXPECT_EQ(l.stage, c.stage);
+        EXPECT_EQ(l.density, c.density);
+        EXPECT_LE(l.banner.y + l.banner.h, l.stage.y);
+        EXPECT_LE(l.stage.y + l.stage.h, c.height);
+    }
+}
+
 TEST(Layout, StripOnTopAndStageCentredBelowIt) {
     const LayoutCase cases[] = {
         // exactly the stage and its strip

@@ -101,5 +101,42 @@ TEST_F(LocalAdsTest, ClockNeverRunsBackwards) {
     EXPECT_TRUE(ads.update(5000 + LocalAds::kLoadMs));
 }
 
+// A publisher's network: what reached it, in order.
+struct RecordingNetwork : AdNetwork {
+    std::vector<std::string> calls;
+    void initialize(const std::string& id) override { calls.push_back("init " + id); }
+    void showBanner() override { calls.push_back("banner"); }
+    void showInterstitial(const std::string& id) override { calls.push_back("interstitial " + id); }
+};
+
+TEST_F(LocalAdsTest, ANetworksInterstitialCoversTheGameFromItsRequestUntilTheDeviceSaysItWent) {
+    RecordingNetwork network;
+    ads.setNetwork(&network);
+    bannerUp();
+    ads.update(0);
+    // The house ads paint nothing; the requests are the headless player's lines as before.
+    EXPECT_TRUE(ads.bannerShown());
+    EXPECT_FALSE(ads.bannerPainted());
+    ads.loadInterstitial("pub/2", true);
+    EXPECT_TRUE(ads.interstitialShown());
+    EXPECT_FALSE(ads.interstitialPainted());
+    EXPECT_TRUE(ads.update(10)) << "it came up: the game's input is held from here";
+    EXPECT_FALSE(ads.update(20)) << "once";
+    // Its own close button closes it: the house ad's close and Back do nothing, however long.
+    ads.update(60000);
+    EXPECT_FALSE(ads.closeWorks());
+    EXPECT_FALSE(ads.close());
+    ads.loadInterstitial("pub/2", true);  // one on screen at a time
+    EXPECT_TRUE(ads.networkInterstitialGone());
+    EXPECT_FALSE(ads.interstitialShown());
+    EXPECT_FALSE(ads.networkInterstitialGone()) << "a second word of the same close changes nothing";
+    // The next request goes out as the first did.
+    ads.loadInterstitial("pub/2", true);
+    EXPECT_TRUE(ads.update(60010));
+    EXPECT_THAT(network.calls, ElementsAre("init pub/1", "banner", "interstitial pub/2", "interstitial pub/2"));
+    EXPECT_THAT(echo.lines(), ElementsAre("ad init pub/1", "ad banner adaptive center top", "ad interstitial pub/2 true",
+                                          "ad interstitial pub/2 true", "ad interstitial pub/2 true"));
+}
+
 }  // namespace
 }  // namespace backend

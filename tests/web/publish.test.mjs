@@ -17,7 +17,7 @@ const BUILD = process.env.TD_SITE;
 export const CSP = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self' 'unsafe-inline'; " +
   "img-src 'self' data: blob:; media-src 'self' blob:; connect-src 'self'; worker-src 'self'";
 // Everything a static host serves, and nothing else.
-const SERVED = /^(index\.html|loader\.js|page\.js|renderer\.js|worklet\.js|audio\.js|td\.js|td\.wasm|sw\.js|manifest\.webmanifest|packages\/[12]x\/(shell|game)\.tdm|icons\/[\w.-]+\.(png|svg))$/;
+const SERVED = /^(index\.html|loader\.js|page\.js|publisher\.js|renderer\.js|worklet\.js|audio\.js|td\.js|td\.wasm|sw\.js|manifest\.webmanifest|packages\/[12]x\/(shell|game)\.tdm|icons\/[\w.-]+\.(png|svg))$/;
 
 let dir, site, browser;
 

@@ -115,6 +115,9 @@ class AudioOut {
     this.update();
   }
 
+  // While an ad network's interstitial is up the game's sound goes on, unheard.
+  setMuted(muted) { this.muted = muted; }
+
   // Frames the output still holds.
   pending() { return this.queued + this.sent; }
 
@@ -122,7 +125,7 @@ class AudioOut {
   play(pcm, frames, clear) {
     if (!this.send) return;
     const l = new Float32Array(frames), r = new Float32Array(frames);
-    for (let i = 0; i < frames; ++i) {
+    for (let i = 0; i < frames && !this.muted; ++i) {
       l[i] = pcm[2 * i] / 32768;
       r[i] = pcm[2 * i + 1] / 32768;
     }

@@ -9,7 +9,7 @@
 window.tdLoader = (() => {
   const $ = (id) => document.getElementById(id);
   const BUILD = JSON.parse($("build").textContent);  // { shell, game, files: { path: [size, sha256] } }
-  const SCRIPTS = ["renderer.js", "worklet.js", "audio.js", "td.js", "page.js"];
+  const SCRIPTS = ["publisher.js", "renderer.js", "worklet.js", "audio.js", "td.js", "page.js"];
   const ATTEMPTS = 3, BACKOFF_MS = 250;
   // ?stall-ms= shortens the stall time for the browser test; nothing lengthens it.
   const stallMs = Math.min(10000, Math.max(50, Number(new URLSearchParams(location.search).get("stall-ms")) || 10000));

@@ -18,6 +18,9 @@ class Page {
     this.renderer = createRenderer(this.canvas, this.params.get("renderer"));
     this.ads = new AdCanvas($("ads"));
     this.audio = new AudioOut();
+    // The host page's ad network, given before the page's scripts ran (see the README).
+    this.publisher = window.turkeyDinnerAds ? new PublisherAds(window.turkeyDinnerAds, this) : null;
+    this.bannerCss = null;
     this.pointerId = null;
     this.redraw = true;
     this.quads = 0;
@@ -92,7 +95,7 @@ class Page {
     M.stringToUTF8(folder, p, n);
     // ?grown-up-check=on puts the check in front of links in a build made without it (the
     // browser test's way to it); nothing in the address turns it off.
-    M._td_start(p, this.renderer.maxPage, this.params.get("grown-up-check") === "on" ? 1 : 0);
+    M._td_start(p, this.renderer.maxPage, this.params.get("grown-up-check") === "on" ? 1 : 0, this.publisher ? 1 : 0);
     M._free(p);
     this.started = true;
     this.resize();
@@ -146,7 +149,10 @@ class Page {
       this.canvas.height = h;
     }
     this.ads.resize(w, h);
-    if (this.module && this.started) this.module._td_resize(w, h);
+    if (this.module && this.started) {
+      if (this.bannerCss !== null) this.module._td_banner_height(Math.round(this.bannerCss * dpr));
+      this.module._td_resize(w, h);
+    }
   }
 
   // Hidden, or a phone held upright (the page asks to turn it): the game's time stands still
@@ -190,9 +196,16 @@ class Page {
     this.step();
   }
 
+  // The ad network's banner is `css` CSS pixels tall: the strip above the stage is too.
+  bannerHeight(css) {
+    this.bannerCss = css;
+    this.module._td_banner_height(Math.round(css * (window.devicePixelRatio || 1)));
+  }
+
   step() {
     if (this.stopped) return;
     const M = this.module;
+    if (this.publisher) this.publisher.watch(this.now());
     const n = M._td_frame(this.now());
     if (this.stopped) return;
     if (n >= 0) {
