@@ -28,8 +28,8 @@ void CheckedPlatform::openAddress(const std::string& address, const std::string&
     });
 }
 
-void CheckedPlatform::log(const std::string& text) {
-    if (std::optional<std::string> why = packageFailureIn(text)) packageFailed(*why);
+void CheckedPlatform::loadFailed(const std::string& text) {
+    packageFailed(packageFailureIn(text).value_or(text));
     writeDiagnostic(text);
 }
 

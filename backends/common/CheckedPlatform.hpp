@@ -26,8 +26,10 @@ public:
     // Null when the check is off.
     GrownUpCheck* grownUpCheck() { return check_.get(); }
 
-    // Diagnostics, with the runtime's word of a package that failed taken as packageFailed().
-    void log(const std::string& text) final;
+    void log(const std::string& text) final { writeDiagnostic(text); }
+    // The runtime's word of a package the app cannot go on without: packageFailed(), and the
+    // diagnostic.
+    void loadFailed(const std::string& text) override;
     // A package failed: the app's own at start-up, or the game module's later.
     void packageFailed(const std::string& why);
     // The first package that failed, if any: the reason, naming it.

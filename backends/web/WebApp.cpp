@@ -31,7 +31,7 @@ bool openInPage(const std::string& address, std::string& error) {
 }  // namespace
 
 void PagePlatform::loadFailed(const std::string& text) {
-    log(text);
+    AppPlatform::loadFailed(text);
     js::failed();
 }
 

@@ -114,31 +114,38 @@ TEST_F(AppPlatformTest, DiagnosticsAreNotTheTraceAndCarryThePrefixOnce) {
     EXPECT_EQ(diagnostics.str(), "cannot start the app: shell.tdm: 404 Not Found\n");
 }
 
-// The runtime's word of a package that left the user without a game is an error line and
-// kept for the backend to show; every other diagnostic is only written out.
+// The runtime's word of a package that left the user without a game (loadFailed) is an error
+// line, its reason without the runtime's words before it, and kept for the backend to show;
+// a diagnostic that only reads like one is written out and nothing more.
 TEST_F(AppPlatformTest, APackageThatFailedIsAnErrorLineAndTheFirstIsKept) {
     const struct {
-        const char* diagnostic;
+        const char* text;
+        bool failure;      // through loadFailed, or only log
         const char* line;  // "" for none
     } cases[] = {
-        {"Unhandled load error: cannot open game.tdm", "error cannot open game.tdm"},
-        {"cannot start the app: shell.tdm: truncated table", "error shell.tdm: truncated table"},
-        {"Unhandled load error: game.tdm: bad\x01name", "error game.tdm: bad\\x01name"},
-        {"picture Pic1 not drawn: bad PNG", ""},
-        {"Unhandled load error: ", ""},
-        {"an Unhandled load error: x", ""},
+        {"Unhandled load error: cannot open game.tdm", true, "error cannot open game.tdm"},
+        {"cannot start the app: shell.tdm: truncated table", true, "error shell.tdm: truncated table"},
+        {"Unhandled load error: game.tdm: bad\x01name", true, "error game.tdm: bad\\x01name"},
+        {"game.tdm: damaged package", true, "error game.tdm: damaged package"},
+        {"Unhandled load error: cannot open game.tdm", false, ""},
+        {"picture Pic1 not drawn: bad PNG", false, ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.diagnostic);
+        SCOPED_TRACE(c.text);
         lines.clear();
+        diagnostics.str("");
         AppPlatform p = make();
-        p.log(c.diagnostic);
+        if (c.failure)
+            p.loadFailed(c.text);
+        else
+            p.log(c.text);
         EXPECT_EQ(lines, *c.line ? std::vector<std::string>{c.line} : std::vector<std::string>{});
-        EXPECT_EQ(p.packageFailure().has_value(), *c.line != 0);
+        EXPECT_EQ(p.packageFailure().has_value(), c.failure);
+        EXPECT_EQ(diagnostics.str(), printable(c.text) + "\n") << "the diagnostic is written out either way";
     }
     AppPlatform p = make();
     p.packageFailed("cannot open shell.tdm");
-    p.log("Unhandled load error: cannot open game.tdm");
+    p.loadFailed("Unhandled load error: cannot open game.tdm");
     EXPECT_EQ(p.packageFailure(), "cannot open shell.tdm");
 }
 
