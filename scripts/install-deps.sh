@@ -14,6 +14,7 @@ pkgs=(
   librsvg2-bin desktop-file-utils appstream   # app icons at build time; checks of the desktop files
   libx11-dev libxext-dev   # the desktop's window pixels shared with the X server
   libimagequant-dev libpng-dev zlib1g-dev   # the light packages a page downloads: palette pictures, packed table
+  libxxhash-dev             # the packages' checksum
 )
 missing=()
 for p in "${pkgs[@]}"; do

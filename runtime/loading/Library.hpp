@@ -105,7 +105,7 @@ struct SymbolDef {
 };
 
 struct Library {
-    static constexpr std::uint32_t kFormatVersion = 3;
+    static constexpr std::uint32_t kFormatVersion = 5;
 
     std::string moduleName;  // for messages
     std::string mainSymbol;  // the module's main clip; may be empty

@@ -57,45 +57,76 @@ private:
 
     void readHeader() {
         const auto& bytes = t_.bytes;
-        if (bytes.size() < kPackageHeaderSize) t_.fail("truncated header");
-        if (!std::equal(kPackageMagic, kPackageMagic + 4, bytes.begin())) t_.fail("not a module package");
+        if (bytes.size() < kUncheckedHeaderSize) t_.fail("truncated header");
+        const bool magic = std::equal(kPackageMagic, kPackageMagic + 4, bytes.begin());
         version_ = getU32(&bytes[4]);
+        const bool checked = version_ >= kFirstCheckedVersion;
+        if (!magic || !checked || version_ > Library::kFormatVersion) refuseDamagedHeader();
+        if (!magic) t_.fail("not a module package");
         if (version_ < kOldestPackageVersion || version_ > Library::kFormatVersion)
             t_.fail("format version " + std::to_string(version_) + ", expected " + std::to_string(kOldestPackageVersion) +
                     " to " + std::to_string(Library::kFormatVersion));
+        if (checked) checkSum();
+        const std::size_t headerSize = checked ? kPackageHeaderSize : kUncheckedHeaderSize;
         t_.tableSize = getU32(&bytes[8]);
         t_.fileSize = getU32(&bytes[12]);
-        if (t_.tableSize < kPackageHeaderSize) t_.fail("table size " + std::to_string(t_.tableSize) + " too small");
+        if (t_.tableSize < headerSize) t_.fail("table size " + std::to_string(t_.tableSize) + " too small");
         if (t_.fileSize < t_.tableSize)
             t_.fail("file size " + std::to_string(t_.fileSize) + " is less than the table size");
         in_ = bytes;
-        pos_ = kPackageHeaderSize;
+        pos_ = headerSize;
         end_ = std::min<std::size_t>(t_.tableSize, bytes.size());
         sectionsEnd_ = t_.tableSize;
-        if (version_ >= 3) unpack();
+        if (version_ == 3 || version_ == 5) unpack(headerSize);
     }
 
-    // Version 3 keeps its sections deflated after the header: they are read from a copy
+    // The whole file against its checksum, before anything else of it is trusted. A file of
+    // another size than its header states is most often a cut download: the message says so.
+    void checkSum() const {
+        const auto& bytes = t_.bytes;
+        if (bytes.size() >= kPackageHeaderSize && packageChecksum(bytes, version_) == getU64(&bytes[kChecksumOffset]))
+            return;
+        std::uint32_t stated = getU32(&bytes[12]);
+        if (bytes.size() != stated)
+            t_.fail("damaged package: " + std::to_string(bytes.size()) + " bytes, its header says " +
+                    std::to_string(stated));
+        if (bytes.size() < kPackageHeaderSize) t_.fail("truncated header");
+        t_.fail("damaged package: checksum mismatch");
+    }
+
+    // A checked package whose magic or version field was damaged would not reach its checksum:
+    // when the sum agrees with the magic and a checked version in those fields, they are what
+    // was damaged.
+    void refuseDamagedHeader() const {
+        const auto& bytes = t_.bytes;
+        if (bytes.size() < kPackageHeaderSize) return;
+        for (std::uint32_t v = kFirstCheckedVersion; v <= Library::kFormatVersion; ++v)
+            if (packageChecksum(bytes, v) == getU64(&bytes[kChecksumOffset]))
+                t_.fail("damaged package: checksum mismatch");
+    }
+
+    // Versions 3 and 5 keep their sections deflated after the header: they are read from a copy
     // unpacked to exactly the size it states, which is bounded before anything is unpacked.
-    void unpack() {
+    void unpack(std::size_t headerSize) {
         need(4, "packed table");
         std::uint32_t size = u32();
         if (size > kMaxUnpackedTable)
             t_.fail("unpacked table of " + std::to_string(size) + " bytes, at most " + std::to_string(kMaxUnpackedTable));
         std::size_t packed = end_ - pos_;
         if (t_.bytes.size() < t_.tableSize) t_.fail("truncated packed table");
-        unpacked_.assign(kPackageHeaderSize + std::size_t(size) + 1, 0);  // one more: a longer stream shows
-        std::copy_n(t_.bytes.begin(), kPackageHeaderSize, unpacked_.begin());
-        int got = packed > std::size_t(INT_MAX) ? -1
-                  : stbi_zlib_decode_buffer(reinterpret_cast<char*>(unpacked_.data() + kPackageHeaderSize), int(size) + 1,
-                                            reinterpret_cast<const char*>(t_.bytes.data() + pos_), int(packed));
+        unpacked_.assign(headerSize + std::size_t(size) + 1, 0);  // one more: a longer stream shows
+        std::copy_n(t_.bytes.begin(), headerSize, unpacked_.begin());
+        int got = packed > std::size_t(INT_MAX)
+                      ? -1
+                      : stbi_zlib_decode_buffer(reinterpret_cast<char*>(unpacked_.data() + headerSize), int(size) + 1,
+                                                reinterpret_cast<const char*>(t_.bytes.data() + pos_), int(packed));
         if (got < 0) t_.fail("damaged packed table");
         if (std::uint32_t(got) != size)
             t_.fail("packed table unpacks to " + std::string(std::uint32_t(got) > size ? "more" : std::to_string(got)) +
                     " bytes, not " + std::to_string(size));
         unpacked_.pop_back();
         in_ = unpacked_;
-        pos_ = kPackageHeaderSize;
+        pos_ = headerSize;
         end_ = sectionsEnd_ = unpacked_.size();
     }
 

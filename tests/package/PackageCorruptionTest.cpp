@@ -33,6 +33,12 @@ std::uint32_t getU32(const Bytes& b, std::size_t at) {
 void putU32(Bytes& b, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = std::uint8_t(v >> (8 * i));
 }
+// A package changed on purpose, with its checksum made to agree again, so that the reader
+// goes on to the check the change is meant for.
+Bytes resealed(Bytes b) {
+    packaging::sealPackage(b);
+    return b;
+}
 
 // Where each table section starts (at its count), found by walking the layout documented in
 // PackageFormat.hpp independently of the reader.
@@ -69,7 +75,8 @@ TEST(PackageCorruption, layoutWalkMatchesTheHeader) {
     EXPECT_EQ(getU32(b, 12), b.size());
 }
 
-// Faults in the bytes themselves. Offsets into a record: see PackageFormat.hpp.
+// Faults in the bytes themselves, in packages re-sealed after the change (unsealed, each is a
+// checksum mismatch). Offsets into a record: see PackageFormat.hpp.
 TEST(PackageCorruption, byteFaultsAreRejectedWithTheirMessage) {
     const Bytes good = packaging::writePackage(sample::library());
     const Layout L = layoutOf(good);
@@ -90,9 +97,9 @@ TEST(PackageCorruption, byteFaultsAreRejectedWithTheirMessage) {
     const std::uint32_t huge = 0x10000000;
     const Case cases[] = {
         {"empty file", [](Bytes& b) { b.clear(); }, "truncated header"},
-        {"bad magic", [](Bytes& b) { b[0] = 'X'; }, "not a module package"},
-        {"newer version", u32At(4, 4), "format version 4, expected 1 to 3"},
-        {"version 0", u32At(4, 0), "format version 0, expected 1 to 3"},
+        {"not a package at all", [](Bytes& b) { b.assign(40, 'x'); }, "not a module package"},
+        {"newer version", u32At(4, 6), "format version 6, expected 1 to 5"},
+        {"version 0", u32At(4, 0), "format version 0, expected 1 to 5"},
         {"no densities", u32At(L.module + 8, 0), "unknown picture densities 0"},
         {"unknown density", u32At(L.module + 8, 4 | rt::kDensity1x), "unknown picture densities 5"},
         {"1x pictures in a 2x package", u32At(L.module + 8, rt::kDensity2x),
@@ -132,15 +139,15 @@ TEST(PackageCorruption, byteFaultsAreRejectedWithTheirMessage) {
     for (const Case& c : cases) {
         Bytes b = good;
         c.corrupt(b);
-        EXPECT_EQ(readError(b), "fixture.tdm: " + c.message) << c.what;
+        EXPECT_EQ(readError(resealed(b)), "fixture.tdm: " + c.message) << c.what;
     }
 }
 
-// A packed table (version 3): its unpacked size is bounded and must match the stream exactly,
+// A packed table (version 5): its unpacked size is bounded and must match the stream exactly,
 // and a damaged stream is one error like any other fault.
 TEST(PackageCorruption, packedTableFaultsAreRejectedWithTheirMessage) {
     const Bytes good = packaging::writePackage(sample::library(), {.packTable = true});
-    ASSERT_EQ(getU32(good, 4), 3u);
+    ASSERT_EQ(getU32(good, 4), 5u);
     const std::uint32_t unpacked = getU32(good, rt::kPackageHeaderSize);
     struct Case {
         const char* what;
@@ -155,14 +162,14 @@ TEST(PackageCorruption, packedTableFaultsAreRejectedWithTheirMessage) {
          "packed table unpacks to " + std::to_string(unpacked) + " bytes, not " + std::to_string(unpacked + 1)},
         {"stream longer than stated", [&](Bytes& b) { putU32(b, rt::kPackageHeaderSize, unpacked - 1); },
          "packed table unpacks to more bytes, not " + std::to_string(unpacked - 1)},
-        {"garbled stream", [](Bytes& b) { for (std::size_t i = 22; i < 40; ++i) b[i] = 0xff; }, "damaged packed table"},
+        {"garbled stream", [](Bytes& b) { std::fill_n(b.begin() + rt::kPackageHeaderSize + 6, 18, 0xff); }, "damaged packed table"},
         {"no room for the size", [](Bytes& b) { putU32(b, 8, rt::kPackageHeaderSize + 2); }, "truncated packed table"},
         {"cut inside the table", [](Bytes& b) { b.resize(rt::kPackageHeaderSize + 30); }, "truncated packed table"},
     };
     for (const Case& c : cases) {
         Bytes b = good;
         c.corrupt(b);
-        EXPECT_EQ(readError(b), "fixture.tdm: " + c.message) << c.what;
+        EXPECT_EQ(readError(resealed(b)), "fixture.tdm: " + c.message) << c.what;
     }
 }
 
@@ -345,18 +352,18 @@ TEST(PackageCorruption, nestingDeeperThanTheLimitIsRefused) {
     EXPECT_EQ(readError(chain(rt::kMaxSymbolNesting + 1)), "fixture.tdm: symbol S0 nests deeper than 64 levels");
 }
 
-// Cut anywhere, a package is refused as truncated, and the message names the part that was
-// cut, in the order the parts appear in the file.
+// Cut anywhere after its header and re-sealed, a package is refused as truncated, and the
+// message names the part that was cut, in the order the parts appear in the file.
 TEST(PackageCorruption, everyTruncationNamesTheCutSection) {
     const Bytes good = packaging::writePackage(sample::library());
     const std::vector<std::string> order = {
-        "truncated header",        "truncated string table",      "truncated module table", "truncated image table",
+        "truncated string table",      "truncated module table", "truncated image table",
         "truncated sound table",   "truncated symbol table",      "truncated frame table",  "truncated placement table",
         "truncated frame sound table", "truncated label table",   "truncated picture data (a)",
         "truncated picture data (b/c)", "truncated sound data (Beep)", "truncated sound data (Chord)"};
     std::size_t at = 0;
-    for (std::size_t cut = 0; cut < good.size(); ++cut) {
-        std::string error = readError(Bytes(good.begin(), good.begin() + std::ptrdiff_t(cut)));
+    for (std::size_t cut = rt::kPackageHeaderSize; cut < good.size(); ++cut) {
+        std::string error = readError(resealed(Bytes(good.begin(), good.begin() + std::ptrdiff_t(cut))));
         ASSERT_TRUE(error.starts_with("fixture.tdm: ")) << cut << ": " << error;
         std::string what = error.substr(13);
         while (at < order.size() && order[at] != what) ++at;
@@ -365,8 +372,8 @@ TEST(PackageCorruption, everyTruncationNamesTheCutSection) {
     EXPECT_EQ(at, order.size() - 1) << "the last cut lies in the last sound";
 }
 
-// Any 4 bytes of the table overwritten with all ones: refused cleanly or read whole, never a
-// crash (the sanitizer build checks the "never").
+// Any 4 bytes of the table overwritten with all ones and re-sealed: refused cleanly or read
+// whole, never a crash (the sanitizer build checks the "never").
 TEST(PackageCorruption, overwrittenTableWordsNeverCrash) {
     const Bytes good = packaging::writePackage(sample::library());
     std::size_t table = rt::packageTableSize(good);
@@ -374,6 +381,7 @@ TEST(PackageCorruption, overwrittenTableWordsNeverCrash) {
     for (std::size_t at = 0; at + 4 <= table; ++at) {
         Bytes b = good;
         putU32(b, at, 0xffffffffu);
+        packaging::sealPackage(b);
         try {
             auto lib = rt::readPackage(b, "fixture.tdm");
             for (auto& im : lib->images) im.raster(2);

@@ -162,28 +162,40 @@ TEST(PackageRoundTrip, aPackedTableReadsLikeThePlainOne) {
         << "the data follows the packed table";
 }
 
-// Packages of the first format version (no densities field: both densities) still read.
-TEST(PackageRoundTrip, aFirstVersionPackageReadsWithBothDensities) {
-    std::vector<std::uint8_t> b = packaging::writePackage(sample::library());
-    auto u32 = [&](std::size_t at) {
-        return std::uint32_t(b[at]) | std::uint32_t(b[at + 1]) << 8 | std::uint32_t(b[at + 2]) << 16 | std::uint32_t(b[at + 3]) << 24;
-    };
-    auto put = [&](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) b[at + i] = std::uint8_t(v >> (8 * i));
-    };
-    std::size_t pos = rt::kPackageHeaderSize, strings = u32(pos);
-    pos += 4;
-    for (std::size_t i = 0; i < strings; ++i) pos += 4 + u32(pos);
-    std::size_t densities = pos + 8;  // after the module and main symbol names
-    ASSERT_EQ(u32(densities), rt::kDensity1x | rt::kDensity2x);
-    b.erase(b.begin() + std::ptrdiff_t(densities), b.begin() + std::ptrdiff_t(densities + 4));
-    put(4, 1);
-    put(8, u32(8) - 4);
-    put(12, u32(12) - 4);
-    auto lib = rt::readPackage(b, "old.tdm");
-    ASSERT_EQ(lib->images.size(), 2u);
-    EXPECT_EQ(lib->images[0].raster(1).width, 4);
-    EXPECT_EQ(lib->images[0].raster(2).width, 8);
+// Packages of the versions before the checksum still read, without one: the first version
+// (no densities field: both densities), the second, and the third with its table packed.
+TEST(PackageRoundTrip, packagesOfTheUncheckedVersionsStillRead) {
+    for (std::uint32_t version : {1u, 2u, 3u}) {
+        SCOPED_TRACE("version " + std::to_string(version));
+        std::vector<std::uint8_t> b = packaging::writePackage(sample::library(), {.packTable = version == 3});
+        auto u32 = [&](std::size_t at) {
+            return std::uint32_t(b[at]) | std::uint32_t(b[at + 1]) << 8 | std::uint32_t(b[at + 2]) << 16 |
+                   std::uint32_t(b[at + 3]) << 24;
+        };
+        auto put = [&](std::size_t at, std::uint32_t v) {
+            for (int i = 0; i < 4; ++i) b[at + i] = std::uint8_t(v >> (8 * i));
+        };
+        auto cut = [&](std::size_t at, std::size_t n) {
+            b.erase(b.begin() + std::ptrdiff_t(at), b.begin() + std::ptrdiff_t(at + n));
+            put(8, u32(8) - std::uint32_t(n));
+            put(12, u32(12) - std::uint32_t(n));
+        };
+        if (version == 1) {
+            std::size_t pos = rt::kPackageHeaderSize, strings = u32(pos);
+            pos += 4;
+            for (std::size_t i = 0; i < strings; ++i) pos += 4 + u32(pos);
+            std::size_t densities = pos + 8;  // after the module and main symbol names
+            ASSERT_EQ(u32(densities), rt::kDensity1x | rt::kDensity2x);
+            cut(densities, 4);
+        }
+        cut(rt::kChecksumOffset, rt::kPackageHeaderSize - rt::kChecksumOffset);
+        put(4, version);
+        auto lib = rt::readPackage(b, "old.tdm");
+        ASSERT_EQ(lib->images.size(), 2u);
+        EXPECT_EQ(lib->images[0].raster(1).width, 4);
+        EXPECT_EQ(lib->images[0].raster(2).width, 8);
+        EXPECT_EQ(packaging::writePackage(*lib), packaging::writePackage(sample::library()));
+    }
 }
 
 TEST(PackageRoundTrip, undecodablePixelsFailOnFirstUseWithTheirName) {

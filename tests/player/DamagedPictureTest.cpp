@@ -14,6 +14,7 @@
 #include "backends/headless/SoftwareRenderer.hpp"
 #include "runtime/display/Picture.hpp"
 #include "runtime/loading/Package.hpp"
+#include "tools/package/PackageWriter.hpp"
 
 using namespace rt;
 
@@ -86,7 +87,8 @@ TEST(DamagedPicture, IsSkippedByDrawingAndHitTestsAndReportedOnce) {
     EXPECT_EQ(count(platform.lines(), "trace picture broken: undecodable"), 1u);
 }
 
-// The whole app, as the issue reported it: a damaged picture in the shell's package.
+// The whole app, as the issue reported it: a damaged picture in the shell's package, one whose
+// checksum agrees (the picture was damaged before the package was sealed).
 TEST(DamagedPicture, TheHeadlessAppScreenshotsAndGoesOn) {
     const fs::path exe = fs::path(TD_BINARY_DIR) / "turkey-dinner";
     ASSERT_TRUE(fs::exists(exe));
@@ -105,6 +107,7 @@ TEST(DamagedPicture, TheHeadlessAppScreenshotsAndGoesOn) {
         std::vector<std::uint8_t> bad = damaged(*png);
         std::copy(bad.begin(), bad.end(), at);
     }
+    packaging::sealPackage(bytes);
     std::ofstream(dir / "packages/shell.tdm", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     std::ofstream(dir / "script") << "screenshot " << (dir / "a.png").string() << "\nmove 400 240\nframes 30\n"

@@ -118,7 +118,7 @@ TEST_F(LoaderTest, MissingRefusedAndMalformedFilesGiveOneErrorAndLoadNothing) {
     };
     for (Case c : {Case{"absent.tdm", "cannot open absent.tdm"}, Case{"../mod.tdm", "refused"},
                    Case{"/etc/passwd", "refused"}, Case{"sub/../mod.tdm", "refused"}, Case{"", "refused"},
-                   Case{"bad.tdm", "bad.tdm"}}) {
+                   Case{"bad.tdm", "bad.tdm: damaged package: "}}) {
         std::shared_ptr<Loader> loader;
         auto seen = load(c.name, loader);
         ASSERT_EQ(seen.size(), 1u) << c.name;

@@ -40,8 +40,9 @@ public:
 
         out_.assign(rt::kPackageMagic, rt::kPackageMagic + 4);
         u32(kPlainVersion);
-        u32(0);  // table size and file size, patched below
+        u32(0);  // table size, file size and checksum, patched below
         u32(0);
+        u32(0), u32(0);
         u32(fit(stringList_.size(), "string table"));
         for (const std::string* s : stringList_) {
             u32(std::uint32_t(s->size()));
@@ -109,11 +110,12 @@ public:
         patch(8, tableSize);
         patch(12, fileSize);
         out_.insert(out_.end(), data.begin(), data.end());
+        sealPackage(out_);
         return std::move(out_);
     }
 
 private:
-    static constexpr std::uint32_t kPlainVersion = 2, kPackedVersion = 3;
+    static constexpr std::uint32_t kPlainVersion = 4, kPackedVersion = 5;
 
     // Everything after the header as its unpacked size and a zlib stream.
     void pack() {
@@ -173,6 +175,14 @@ private:
 
 std::vector<std::uint8_t> writePackage(const rt::Library& library, const WriteOptions& options) {
     return Writer().write(library, options);
+}
+
+void sealPackage(std::vector<std::uint8_t>& bytes) {
+    if (bytes.size() < rt::kPackageHeaderSize) return;
+    std::uint32_t version = rt::getU32(&bytes[4]);
+    if (version >= rt::kOldestPackageVersion && version < rt::kFirstCheckedVersion) return;
+    std::uint64_t sum = rt::packageChecksum(bytes, version);
+    for (std::size_t i = 0; i < 8; ++i) bytes[rt::kChecksumOffset + i] = std::uint8_t(sum >> (8 * i));
 }
 
 }  // namespace packaging
