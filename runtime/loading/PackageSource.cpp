@@ -1,5 +1,6 @@
 #include "runtime/loading/PackageSource.hpp"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -44,6 +45,9 @@ std::string FolderPackageSource::address(const std::string& name) const {
 void FolderPackageSource::fetch(const std::string& name, PackageReply reply) {
     std::string path = resolvePackagePath(folder_, name);
     if (path.empty()) return reply.failed("refused module name outside the package folder: " + name);
+    // A folder opens as a stream whose size reads as the largest offset there is.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return reply.failed(name + ": is a folder, not a package");
     std::ifstream in(path, std::ios::binary);
     if (!in) return reply.failed("cannot open " + name);
     // In one read where the file tells its size (a byte at a time is several ms for a game's

@@ -3,14 +3,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <thread>
 
 #include "support/Fixture.hpp"
 #include "runtime/events/Events.hpp"
 #include "runtime/loading/Loader.hpp"
 #include "runtime/loading/Package.hpp"
+#include "runtime/loading/PackageSource.hpp"
 #include "tools/package/PackageWriter.hpp"
 
 using namespace rt;
@@ -71,6 +76,7 @@ struct LoaderTest : ::testing::Test {
         packageSize = bytes.size();
         std::ofstream(dir / "mod.tdm", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         std::ofstream(dir / "bad.tdm", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size() / 2));
+        std::filesystem::create_directories(dir / "folder.tdm");
         runtime = std::make_unique<Runtime>(platform, Runtime::Config{dir.string(), 1});
         runtime->symbols().registerClass<ModuleMain>("ModuleMain");
     }
@@ -116,9 +122,10 @@ TEST_F(LoaderTest, MissingRefusedAndMalformedFilesGiveOneErrorAndLoadNothing) {
         const char* name;
         const char* expected;  // part of the error text
     };
-    for (Case c : {Case{"absent.tdm", "cannot open absent.tdm"}, Case{"../mod.tdm", "refused"},
-                   Case{"/etc/passwd", "refused"}, Case{"sub/../mod.tdm", "refused"}, Case{"", "refused"},
-                   Case{"bad.tdm", "bad.tdm: damaged package: "}}) {
+    for (Case c :
+         {Case{"absent.tdm", "cannot open absent.tdm"}, Case{"../mod.tdm", "refused"}, Case{"/etc/passwd", "refused"},
+          Case{"sub/../mod.tdm", "refused"}, Case{"", "refused"}, Case{"bad.tdm", "bad.tdm: damaged package: "},
+          Case{"folder.tdm", "folder.tdm: is a folder, not a package"}}) {
         std::shared_ptr<Loader> loader;
         auto seen = load(c.name, loader);
         ASSERT_EQ(seen.size(), 1u) << c.name;
@@ -342,6 +349,32 @@ TEST_F(LoaderTest, AModuleAlreadyInTheChainOfLoadsIsRefusedOnceWithATraceLine) {
         runtime->stage().removeChild(*loader);
     }
     g_next = nullptr;
+}
+
+// A pipe tells no size: it is read to its end, in as many reads as it takes.
+TEST(FolderSource, APipeIsReadToItsEnd) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("td-pipe-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    ASSERT_EQ(::mkfifo((dir / "piped.tdm").c_str(), 0600), 0);
+    const std::vector<std::uint8_t> bytes = modulePackage();
+    std::thread writer([&] {
+        std::ofstream out(dir / "piped.tdm", std::ios::binary);
+        for (std::size_t at = 0; at < bytes.size(); at += 7) {
+            out.write(reinterpret_cast<const char*>(bytes.data() + at),
+                      std::streamsize(std::min<std::size_t>(7, bytes.size() - at)));
+            out.flush();
+        }
+    });
+    FolderPackageSource source(dir.string());
+    std::vector<std::uint8_t> got;
+    std::string failure;
+    source.fetch("piped.tdm", {nullptr, [&](std::vector<std::uint8_t> b) { got = std::move(b); },
+                               [&](const std::string& why) { failure = why; }});
+    writer.join();
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(got, bytes);
 }
 
 TEST(PackagePath, NamesStayInsideTheFolder) {
