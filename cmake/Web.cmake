@@ -16,11 +16,13 @@ add_library(td_stb STATIC ${PROJECT_SOURCE_DIR}/backends/web/stb_impl.c)
 target_include_directories(td_stb SYSTEM PUBLIC /usr/include/stb)
 target_compile_options(td_stb PRIVATE -w)
 add_library(PkgConfig::STB ALIAS td_stb)
-# xxHash's header (the package checksum, compiled in inline), copied from the system's so that
-# no other system header comes with it.
+# xxHash (the packages' checksum) compiled in from the system's header, which is copied alone
+# so that no other system header comes with it.
 configure_file(/usr/include/xxhash.h ${CMAKE_BINARY_DIR}/xxhash/xxhash.h COPYONLY)
 add_library(td_xxhash INTERFACE)
 target_include_directories(td_xxhash SYSTEM INTERFACE ${CMAKE_BINARY_DIR}/xxhash)
+target_compile_definitions(td_xxhash INTERFACE XXH_INLINE_ALL)
+add_library(PkgConfig::XXHASH ALIAS td_xxhash)
 
 if(NOT EXISTS ${TD_HOST_BUILD_DIR}/CMakeCache.txt)
   message(STATUS "Configuring the native build in ${TD_HOST_BUILD_DIR} for the packages")
