@@ -1,5 +1,7 @@
-// Reading the game's module package (table, checks, PNG headers, sound decoding) and
-// decoding its pictures, as loading and the first frames do.
+// Reading the game's module package (checksum, table, checks, PNG headers, sound set-up) and
+// decoding its pictures, as loading and the first frames do; and the checksum alone, whose
+// share of the reading is to stay small. Argument 0 is the desktop's package, 1 the page's
+// light one (1x pictures, packed table).
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -10,26 +12,37 @@
 namespace {
 
 // The default module name; a build with another TD_GAME_MODULE skips these.
-const std::string kGamePackage = std::string(TD_PACKAGE_DIR) + "/game.tdm";
+const std::string kGamePackages[] = {std::string(TD_PACKAGE_DIR) + "/game.tdm",
+                                     std::string(TD_LIGHT_PACKAGE_DIR) + "/1x/game.tdm"};
 
-bool loadBytes(benchmark::State& state, std::vector<std::uint8_t>& bytes) {
-    std::ifstream in(kGamePackage, std::ios::binary);
+bool loadBytes(benchmark::State& state, std::vector<std::uint8_t>& bytes, int which = 0) {
+    const std::string& path = kGamePackages[which];
+    std::ifstream in(path, std::ios::binary);
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (!bytes.empty()) return true;
-    state.SkipWithError(("no game package at " + kGamePackage + " (build td_packages)").c_str());
+    state.SkipWithError(("no game package at " + path + " (build td_packages td_light_packages)").c_str());
     return false;
 }
 
 void BM_readGamePackage(benchmark::State& state) {
     std::vector<std::uint8_t> bytes;
-    if (!loadBytes(state, bytes)) return;
+    if (!loadBytes(state, bytes, int(state.range(0)))) return;
     for (auto _ : state) {
         auto lib = rt::readPackage(bytes, "game.tdm");
         benchmark::DoNotOptimize(lib.get());
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
 }
-BENCHMARK(BM_readGamePackage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_readGamePackage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_checkGamePackage(benchmark::State& state) {
+    std::vector<std::uint8_t> bytes;
+    if (!loadBytes(state, bytes, int(state.range(0)))) return;
+    const std::uint32_t version = rt::getU32(&bytes[4]);
+    for (auto _ : state) benchmark::DoNotOptimize(rt::packageChecksum(bytes, version));
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
+}
+BENCHMARK(BM_checkGamePackage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_decodeGamePictures(benchmark::State& state) {
     std::vector<std::uint8_t> bytes;
