@@ -81,7 +81,7 @@ private:
     }
 
     // The whole file against its checksum, before anything else of it is trusted. A file of
-    // another size than its header states is most often a cut download: the message says so.
+    // another size than its header states is most often a cut download: the message gives both.
     void checkSum() const {
         const auto& bytes = t_.bytes;
         if (bytes.size() >= kPackageHeaderSize && packageChecksum(bytes, version_) == getU64(&bytes[kChecksumOffset]))
