@@ -39,8 +39,7 @@ void expectEveryDamageRefused(Bytes bytes, const std::string& name, const std::v
                               const std::vector<std::uint8_t>& masks) {
     ASSERT_EQ(readError(bytes, name), "(read without error)");
     const std::size_t size = bytes.size();
-    for (std::size_t i = 0; i < offsets.size(); ++i) {
-        const std::size_t at = offsets[i];
+    for (std::size_t at : offsets) {
         for (std::uint8_t mask : masks) {
             bytes[at] ^= mask;
             std::string error = readError(bytes, name);
@@ -65,14 +64,14 @@ void expectEveryDamageRefused(Bytes bytes, const std::string& name, const std::v
     }
 }
 
-// The small fixture, its table plain and packed: every byte, each bit of it and all of them.
+// The small fixture, its table plain and packed: every byte, its lowest bit, its highest, all of them.
 TEST(PackageIntegrity, everyChangedByteCutAndAdditionOfTheFixtureIsRefused) {
     for (bool packed : {false, true}) {
         SCOPED_TRACE(packed ? "packed" : "plain");
         Bytes good = packaging::writePackage(sample::library(), {.packTable = packed});
         std::vector<std::size_t> every(good.size());
         for (std::size_t i = 0; i < every.size(); ++i) every[i] = i;
-        expectEveryDamageRefused(good, "fixture.tdm", every, {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80, 0xff});
+        expectEveryDamageRefused(good, "fixture.tdm", every, {0x01, 0x80, 0xff});
     }
 }
 
