@@ -7,50 +7,78 @@
 # Rasterised pictures are cached by their SVG's bytes, so builds may share one cache.
 set(TD_ASSETC_CACHE ${CMAKE_BINARY_DIR}/assetc-cache CACHE PATH "Where the asset compiler keeps rasterised pictures")
 
+#
+# With LANG code, the package's pictures take the words of that language (assets/lang/<code>.txt)
+# and the target is td_package_<module>_<code>; without it they take English. Only pictures
+# with words differ between languages, so every other picture comes from the cache.
 function(td_add_package module source_dir output)
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "LANG" "")
+  set(lang en)
+  set(target td_package_${module})
+  if(arg_LANG)
+    set(lang ${arg_LANG})
+    set(target td_package_${module}_${lang})
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${source_dir}/*)
   set(cache_dir ${TD_ASSETC_CACHE}/${module})
   set(sound_dir ${CMAKE_BINARY_DIR}/gen/sounds)
-  set(depfile ${CMAKE_BINARY_DIR}/assetc-deps/${module}.d)
+  set(depfile ${CMAKE_BINARY_DIR}/assetc-deps/${module}-${lang}.d)
   add_custom_command(
     OUTPUT ${output}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/assetc-deps
     COMMAND $<TARGET_FILE:assetc> --module-dir ${source_dir} --sound-dir ${sound_dir}
             --cache-dir ${cache_dir} --depfile ${depfile} --out ${output}
-    DEPENDS assetc ${sources}
+            --lang-dir ${TD_LANG_DIR} --lang ${lang}
+    DEPENDS assetc ${sources} ${TD_LANG_DIR}/en.txt ${TD_LANG_DIR}/${lang}.txt
     DEPFILE ${depfile}
-    COMMENT "Compiling the ${module} module package"
+    COMMENT "Compiling the ${module} module package (${lang})"
     VERBATIM)
-  add_custom_target(td_package_${module} DEPENDS ${output})
+  add_custom_target(${target} DEPENDS ${output})
+  if(arg_LANG)
+    # Its pictures without words are the English package's, cached.
+    add_dependencies(${target} td_package_${module})
+  endif()
   # The sound synthesiser's target may be declared after this call: look for it at the end.
   cmake_language(EVAL CODE "
-    cmake_language(DEFER DIRECTORY \"${CMAKE_SOURCE_DIR}\" CALL _td_package_after_sounds td_package_${module})")
+    cmake_language(DEFER DIRECTORY \"${CMAKE_SOURCE_DIR}\" CALL _td_package_after_sounds ${target})")
 endfunction()
 
 # td_add_light_package(module source_dir output_dir file_name): the packages a page downloads,
 # output_dir/1x/file_name and output_dir/2x/file_name, as the target td_light_package_<module>:
 # each with the pictures of one density, as palette PNGs where that looks the same, without the
 # pictures that no timeline places, with the light sounds, and its table deflated. They read the pictures from the full package's raster cache.
+# With LANG code, output_dir/<density>x/<code>/file_name in that language, as the target
+# td_light_package_<module>_<code>.
 function(td_add_light_package module source_dir output_dir file_name)
+  cmake_parse_arguments(PARSE_ARGV 4 arg "" "LANG" "")
+  set(lang en)
+  set(suffix "")
+  set(folder "")
+  if(arg_LANG)
+    set(lang ${arg_LANG})
+    set(suffix _${lang})
+    set(folder /${lang})
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${source_dir}/*)
   set(outputs)
   foreach(density 1 2)
-    set(output ${output_dir}/${density}x/${file_name})
-    set(depfile ${CMAKE_BINARY_DIR}/assetc-deps/${module}-${density}x.d)
+    set(output ${output_dir}/${density}x${folder}/${file_name})
+    set(depfile ${CMAKE_BINARY_DIR}/assetc-deps/${module}-${lang}-${density}x.d)
     add_custom_command(
       OUTPUT ${output}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/assetc-deps ${output_dir}/${density}x
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/assetc-deps ${output_dir}/${density}x${folder}
       COMMAND $<TARGET_FILE:assetc> --module-dir ${source_dir} --sound-dir ${CMAKE_BINARY_DIR}/gen/sounds-light
               --cache-dir ${TD_ASSETC_CACHE}/${module} --depfile ${depfile} --out ${output}
+              --lang-dir ${TD_LANG_DIR} --lang ${lang}
               --density ${density} --palette --drop-unplaced --pack-table
-      DEPENDS assetc ${sources} td_package_${module}
+      DEPENDS assetc ${sources} ${TD_LANG_DIR}/en.txt ${TD_LANG_DIR}/${lang}.txt td_package_${module}${suffix}
       DEPFILE ${depfile}
-      COMMENT "Compiling the ${module} module package for ${density}x screens in a page"
+      COMMENT "Compiling the ${module} module package (${lang}) for ${density}x screens in a page"
       VERBATIM)
     list(APPEND outputs ${output})
   endforeach()
-  add_custom_target(td_light_package_${module} DEPENDS ${outputs})
-  add_dependencies(td_light_package_${module} td_package_${module})
+  add_custom_target(td_light_package_${module}${suffix} DEPENDS ${outputs})
+  add_dependencies(td_light_package_${module}${suffix} td_package_${module}${suffix})
 endfunction()
 
 function(_td_package_after_sounds target)

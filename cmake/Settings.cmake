@@ -62,6 +62,22 @@ set(TD_LINK_DOCTOR "https://games.branvel.com/category/doctor" CACHE STRING "")
 set(TD_LINK_BEAUTY "https://games.branvel.com/category/beauty" CACHE STRING "")
 set(TD_LINK_COOKING "https://games.branvel.com/category/cooking" CACHE STRING "")
 
+# The languages the game speaks are the catalogues of words in assets/lang; the default is the
+# one played when the system names no language.
+set(TD_LANG_DIR ${CMAKE_CURRENT_LIST_DIR}/../assets/lang)
+get_filename_component(TD_LANG_DIR ${TD_LANG_DIR} ABSOLUTE)
+file(GLOB td_lang_files CONFIGURE_DEPENDS ${TD_LANG_DIR}/*.txt)
+set(TD_LANGUAGES)
+foreach(f ${td_lang_files})
+  get_filename_component(code ${f} NAME_WE)
+  list(APPEND TD_LANGUAGES ${code})
+endforeach()
+list(SORT TD_LANGUAGES)
+set(TD_DEFAULT_LANGUAGE "en" CACHE STRING "Language played when the system names none (one of assets/lang)")
+if(NOT TD_DEFAULT_LANGUAGE IN_LIST TD_LANGUAGES)
+  message(FATAL_ERROR "TD_DEFAULT_LANGUAGE is \"${TD_DEFAULT_LANGUAGE}\"; the languages are ${TD_LANGUAGES}")
+endif()
+
 configure_file(${CMAKE_CURRENT_LIST_DIR}/Settings.hpp.in ${CMAKE_BINARY_DIR}/generated/Settings.hpp @ONLY)
 add_library(td_settings INTERFACE)
 target_include_directories(td_settings INTERFACE ${CMAKE_BINARY_DIR}/generated)

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <map>
 
+#include "Catalogue.hpp"
 #include "FontCheck.hpp"
 #include "Palette.hpp"
 #include "RasterCache.hpp"
@@ -138,8 +139,36 @@ void addSounds(const CompileOptions& o, const ModuleSource& module, rt::Library&
     }
 }
 
-void addPictures(const CompileOptions& o, rt::Library& lib, NameIndex& names, Diagnostics& diag, CompileStats& stats,
-                 std::vector<std::string>& inputs) {
+// The words the pictures take, checked against English (every language has every word) and
+// against their fonts (every character has a glyph).
+std::optional<Catalogue> loadWords(const CompileOptions& o, Diagnostics& diag, std::vector<std::string>& inputs) {
+    if (o.langDir.empty()) return std::nullopt;
+    std::optional<Catalogue> words = readCatalogue(o.langDir, o.lang, diag);
+    inputs.push_back((fs::path(o.langDir) / (o.lang + ".txt")).string());
+    if (!words) return std::nullopt;
+    if (o.lang != "en") {
+        inputs.push_back((fs::path(o.langDir) / "en.txt").string());
+        if (std::optional<Catalogue> english = readCatalogue(o.langDir, "en", diag)) checkSameKeys(*english, *words, diag);
+    }
+    for (const auto& [key, word] : words->words)
+        if (std::string missing = missingGlyphs(words->font, word); !missing.empty())
+            diag.error(words->at.at(key), missing);
+    return words;
+}
+
+// A light package's palette form of one density, kept in the raster cache.
+void makePalette(const RasterCache& cache, const std::string& key, int density, std::vector<std::uint8_t>& png) {
+    std::string paletteKey = key + "-palette" + std::to_string(kPaletteVersion);
+    std::optional<std::vector<std::uint8_t>> smaller = cache.loadPalette(paletteKey, density);
+    if (!smaller) {
+        smaller = palettePng(png).value_or(std::vector<std::uint8_t>{});
+        cache.storePalette(paletteKey, density, *smaller);
+    }
+    if (!smaller->empty()) png = std::move(*smaller);
+}
+
+void addPictures(const CompileOptions& o, const std::optional<Catalogue>& words, rt::Library& lib, NameIndex& names,
+                 Diagnostics& diag, CompileStats& stats, std::vector<std::string>& inputs) {
     fs::path root = fs::path(o.moduleDir) / "pictures";
     RasterCache cache(o.cacheDir);
     std::optional<std::string> fontProblem;
@@ -147,25 +176,37 @@ void addPictures(const CompileOptions& o, rt::Library& lib, NameIndex& names, Di
         std::string name = fs::relative(file, root).replace_extension().generic_string();
         std::string where = file.string();
         inputs.push_back(where);
-        auto svg = readFile(where);
-        if (!svg) {
+        auto source = readFile(where);
+        if (!source) {
             diag.error({where, 1}, "cannot read the file");
             continue;
         }
         bool ok = true;
-        for (const FontIssue& f : checkFontFamilies(*svg)) diag.error({where, f.line}, f.message), ok = false;
-        if (hasText(*svg)) {
+        for (const FontIssue& f : checkFontFamilies(*source)) diag.error({where, f.line}, f.message), ok = false;
+        if (hasText(*source)) {
             if (!fontProblem) fontProblem = fontInstallProblem(kTextFont);
-            if (!fontProblem->empty()) diag.error({where, lineOf(*svg, "<text")}, *fontProblem), ok = false;
+            if (!fontProblem->empty()) diag.error({where, lineOf(*source, "<text")}, *fontProblem), ok = false;
+            for (const std::string& text : literalTexts(*source))
+                if (std::string missing = missingGlyphs(kTextFont, text); !missing.empty() && fontProblem->empty())
+                    diag.error({where, lineOf(*source, text)}, missing), ok = false;
+        }
+        std::string svg = *source;
+        if (words) {
+            Diagnostics local;
+            svg = localise(*source, *words, where, local);
+            for (const std::string& m : local.messages()) diag.raw(m), ok = false;
+        } else if (source->find("{{") != std::string::npos) {
+            diag.error({where, lineOf(*source, "{{")}, "a picture with {{words}} needs the catalogues (--lang-dir)");
+            ok = false;
         }
         if (!ok) continue;
-        std::string key = cache.key(*svg);
+        std::string key = cache.key(svg);
         std::optional<PictureRaster> raster = cache.load(key);
         if (raster) {
             ++stats.cached;
         } else {
             try {
-                raster = rasterise(*svg);
+                raster = rasterise(svg);
             } catch (const RasterError& e) {
                 diag.error({where, e.line}, e.what());
                 continue;
@@ -180,8 +221,9 @@ void addPictures(const CompileOptions& o, rt::Library& lib, NameIndex& names, Di
         def.png2x = std::move(raster->png2x);
         if (o.onlyDensity) (o.onlyDensity == 1 ? def.png2x : def.png1x).clear();
         if (o.palette)
-            for (auto* png : {&def.png1x, &def.png2x})
-                if (auto smaller = palettePng(*png)) *png = std::move(*smaller);
+            for (int density : {1, 2})
+                if (o.onlyDensity == 0 || o.onlyDensity == density)
+                    makePalette(cache, key, density, density == 1 ? def.png1x : def.png2x);
         names.pictures[name] = int(lib.images.size());
         lib.images.push_back(std::move(def));
     }
@@ -234,7 +276,8 @@ std::optional<rt::Library> compileModule(const CompileOptions& o, Diagnostics& d
     lib.mainSymbol = module.mainSymbol;
     NameIndex names;
     addSounds(o, module, lib, names, diag, inputs);
-    addPictures(o, lib, names, diag, stats, inputs);
+    std::optional<Catalogue> words = loadWords(o, diag, inputs);
+    addPictures(o, words, lib, names, diag, stats, inputs);
 
     std::map<std::string, const SymbolSource*> defined;
     for (std::size_t i = 0; i < module.symbols.size(); ++i) {

@@ -17,6 +17,9 @@ struct CompileOptions {
     std::string cacheDir;  // empty: no raster cache
     std::string outPath;
     std::string depfilePath;  // empty: none
+    // The catalogues of words (assets/lang) and the language whose words the pictures take.
+    std::string langDir;
+    std::string lang = "en";
     // For packages light to download: the pictures at one density only (0: both), as
     // palette PNGs where that looks the same, none that no timeline places (nothing looks
     // pictures up by name), and the table deflated.

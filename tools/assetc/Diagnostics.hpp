@@ -17,6 +17,8 @@ public:
     void error(const SourcePos& at, const std::string& message) {
         messages_.push_back(at.file + ":" + std::to_string(at.line) + ": " + message);
     }
+    // A message already placed (from another Diagnostics).
+    void raw(const std::string& message) { messages_.push_back(message); }
     bool failed() const { return !messages_.empty(); }
     const std::vector<std::string>& messages() const { return messages_; }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "Rasterizer.hpp"
@@ -114,7 +115,7 @@ std::string fontInstallProblem(const std::string& family) {
     FcResult result = FcResultNoMatch;
     FcPattern* match = FcFontMatch(nullptr, pattern, &result);
     FcPatternDestroy(pattern);
-    std::string problem = "the font " + family + " is not installed (Debian package fonts-comic-neue)";
+    std::string problem = "the font " + family + " is not installed (scripts/install-deps.sh names its package)";
     if (match) {
         FcChar8* found = nullptr;
         for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &found) == FcResultMatch; ++i)
@@ -122,6 +123,42 @@ std::string fontInstallProblem(const std::string& family) {
         FcPatternDestroy(match);
     }
     return problem;
+}
+
+std::string missingGlyphs(const std::string& family, const std::string& text) {
+    if (std::string problem = fontInstallProblem(family); !problem.empty()) return problem;
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>((family + ":bold").c_str()));
+    if (!pattern) return "bad font name " + family;
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    FcCharSet* chars = nullptr;
+    if (!match || FcPatternGetCharSet(match, FC_CHARSET, 0, &chars) != FcResultMatch) {
+        if (match) FcPatternDestroy(match);
+        return "fontconfig knows no characters of " + family;
+    }
+    std::string missing;
+    auto bytes = reinterpret_cast<const FcChar8*>(text.data());
+    for (int left = int(text.size()); left > 0;) {
+        FcChar32 c = 0;
+        int n = FcUtf8ToUcs4(bytes, &c, left);
+        if (n <= 0) {
+            missing = "the text is not UTF-8";
+            break;
+        }
+        bool layout = c == ' ' || c == 0xa0 || c == 0x200f || c == 0x200e;  // spaces, direction marks
+        if (!layout && !FcCharSetHasChar(chars, c)) {
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "U+%04X", unsigned(c));
+            missing += (missing.empty() ? "" : ", ") + std::string(reinterpret_cast<const char*>(bytes), std::size_t(n)) +
+                       " (" + hex + ")";
+        }
+        bytes += n, left -= n;
+    }
+    FcPatternDestroy(match);
+    return missing.empty() ? "" : family + " has no glyph for " + missing;
 }
 
 }  // namespace assetc

@@ -11,6 +11,9 @@ namespace assetc {
 
 // `png` (any PNG) as a palette PNG with transparency, or nothing when the picture needs more
 // colours than a palette keeps at the required quality, or when the result is no smaller.
+// Changes whenever palettePng() may give other bytes for the same PNG (cache key).
+inline constexpr int kPaletteVersion = 1;
+
 std::optional<std::vector<std::uint8_t>> palettePng(const std::vector<std::uint8_t>& png);
 
 }  // namespace assetc

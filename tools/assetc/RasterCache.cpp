@@ -71,15 +71,39 @@ std::optional<PictureRaster> RasterCache::load(const std::string& key) const {
 
 void RasterCache::store(const std::string& key, const PictureRaster& r) const {
     if (dir_.empty()) return;
-    std::error_code ec;
-    std::filesystem::create_directories(dir_, ec);
     std::string s(kMagic, sizeof kMagic);
     for (double v : {r.bounds.x, r.bounds.y, r.bounds.width, r.bounds.height}) put64(s, std::bit_cast<std::uint64_t>(v));
     for (auto* png : {&r.png1x, &r.png2x}) {
         put64(s, png->size());
         s.append(png->begin(), png->end());
     }
-    std::string tmp = path(key) + ".tmp" + std::to_string(getpid());
+    storeFile(path(key), s);
+}
+
+std::optional<std::vector<std::uint8_t>> RasterCache::loadPalette(const std::string& key, int density) const {
+    if (dir_.empty()) return std::nullopt;
+    std::ifstream in(palettePath(key, density), std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (s.size() < sizeof kMagic || std::memcmp(s.data(), kMagic, sizeof kMagic) != 0) return std::nullopt;
+    Cursor c{s, sizeof kMagic};
+    std::vector<std::uint8_t> png = c.bytes();
+    if (!c.ok || c.pos != s.size()) return std::nullopt;
+    return png;
+}
+
+void RasterCache::storePalette(const std::string& key, int density, const std::vector<std::uint8_t>& png) const {
+    if (dir_.empty()) return;
+    std::string s(kMagic, sizeof kMagic);
+    put64(s, png.size());
+    s.append(png.begin(), png.end());
+    storeFile(palettePath(key, density), s);
+}
+
+void RasterCache::storeFile(const std::string& file, const std::string& s) const {
+    std::error_code ec;
+    std::filesystem::create_directories(dir_, ec);
+    std::string tmp = file + ".tmp" + std::to_string(getpid());
     {
         std::ofstream out(tmp, std::ios::binary);
         out.write(s.data(), std::streamsize(s.size()));
@@ -88,7 +112,7 @@ void RasterCache::store(const std::string& key, const PictureRaster& r) const {
             return;
         }
     }
-    std::filesystem::rename(tmp, path(key), ec);
+    std::filesystem::rename(tmp, file, ec);
     if (ec) std::filesystem::remove(tmp, ec);
 }
 

@@ -17,9 +17,17 @@ public:
     std::optional<PictureRaster> load(const std::string& key) const;
     // Best effort: a cache that cannot be written only costs time.
     void store(const std::string& key, const PictureRaster& raster) const;
+    // The palette form of the picture's PNG at `density` (empty: the palette gave nothing
+    // smaller), kept beside it: every language's package reuses the pictures without words.
+    std::optional<std::vector<std::uint8_t>> loadPalette(const std::string& key, int density) const;
+    void storePalette(const std::string& key, int density, const std::vector<std::uint8_t>& png) const;
 
 private:
     std::string path(const std::string& key) const { return dir_ + "/" + key + ".pic"; }
+    std::string palettePath(const std::string& key, int density) const {
+        return dir_ + "/" + key + ".p" + std::to_string(density);
+    }
+    void storeFile(const std::string& file, const std::string& bytes) const;
     std::string dir_;
 };
 

@@ -10,8 +10,9 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: assetc --module-dir DIR --out FILE.tdm [--sound-dir DIR] [--cache-dir DIR] [--depfile FILE]\n"
-                 "              [--density 1|2] [--palette] [--drop-unplaced] [--pack-table]\n"
+                 "              [--lang-dir DIR] [--lang CODE] [--density 1|2] [--palette] [--drop-unplaced] [--pack-table]\n"
                  "  --density keeps the pictures of one density only, --palette makes them palette PNGs,\n"
+                 "  --lang-dir names the catalogues of words, --lang the language the pictures take (en),\n"
                  "  --drop-unplaced leaves out pictures no timeline places, --pack-table deflates the table\n");
     return 2;
 }
@@ -41,6 +42,8 @@ int main(int argc, char** argv) {
                             : arg == "--cache-dir" ? &o.cacheDir
                             : arg == "--out"       ? &o.outPath
                             : arg == "--depfile"   ? &o.depfilePath
+                            : arg == "--lang-dir"  ? &o.langDir
+                            : arg == "--lang"      ? &o.lang
                                                    : nullptr;
         if (!slot || i + 1 >= argc) return usage();
         *slot = argv[++i];
