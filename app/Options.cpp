@@ -43,6 +43,8 @@ const char* usage() {
            "  --fail-interstitial N  headless: the Nth interstitial request fails (for tests)\n"
            "  --grown-up-check on|off  the check before links, overriding the build's setting\n"
            "  --calm-motion      calm motion: idle and celebration motions hold still\n"
+           "  --lang CODE        the language of the game's words (es, pt_BR, ...); the window's\n"
+           "                     default is the system's (LC_ALL, LC_MESSAGES, LANG), headless the build's\n"
            "  --record FILE      window: write the session's input as a script for --headless\n"
            "  --trace FILE       window: write the debug trace to FILE\n"
            "  --help, --version\n"
@@ -115,6 +117,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             if (!(o.record = value("a file"))) return std::nullopt;
         } else if (a == "--trace") {
             if (!(o.trace = value("a file"))) return std::nullopt;
+        } else if (a == "--lang") {
+            if (!(o.lang = value("a language code"))) return std::nullopt;
         } else if (a == "--seed") {
             std::optional<std::uint64_t> seed =
                 number("a whole number", std::uint64_t(0), std::numeric_limits<std::uint64_t>::max());

@@ -20,6 +20,7 @@ struct Options {
     int hashes = 0;  // headless: a hash line every this many frames (0: none)
     std::optional<std::string> record;  // desktop: write the session's input as a script
     std::optional<std::string> trace;   // desktop: write the debug trace to a file
+    std::optional<std::string> lang;    // the language of the game's words, instead of the system's
     bool help = false, version = false;
     // Headless test aids: make the platform refuse to open addresses / some interstitials.
     bool failOpen = false;

@@ -1,5 +1,6 @@
 // The game's entry point: the desktop window by default, or the headless player.
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -9,6 +10,7 @@
 #include "backends/common/Backend.hpp"
 #include "backends/common/CheckedPlatform.hpp"
 #include "backends/common/Printable.hpp"
+#include "backends/common/Language.hpp"
 #include "backends/headless/Player.hpp"
 #include "backends/headless/PlayerPackages.hpp"
 #include "game/registerClasses.hpp"
@@ -54,8 +56,22 @@ void registerAll(rt::SymbolTable& symbols) {
 }
 
 const std::string kShellPackage = std::string("shell") + settings::kModuleExtension;
+const std::string kGamePackage = std::string(settings::kGameModule) + settings::kModuleExtension;
 
-int runHeadless(const app::Options& o, const std::string& packages) {
+// The language asked for on the command line, else the system's (the window) or the build's
+// (headless); one it does not speak gives English, with a line saying so.
+std::string languageOf(const app::Options& o) {
+    backend::LanguageChoice choice = o.lang            ? backend::chooseLanguage(*o.lang)
+                                     : o.headless      ? backend::chooseLanguage("")
+                                                       : backend::desktopLanguage(std::getenv("LC_ALL"),
+                                                                                  std::getenv("LC_MESSAGES"),
+                                                                                  std::getenv("LANG"));
+    if (!choice.asked.empty())
+        std::cerr << "turkey-dinner: the game has no words in \"" << choice.asked << "\"; it speaks English\n";
+    return choice.code;
+}
+
+int runHeadless(const app::Options& o, const std::string& packages, const std::string& lang) {
     rt::Runtime* runtime = nullptr;
     backend::CheckedPlatform platform(
         [&](const std::string& line) {
@@ -70,7 +86,8 @@ int runHeadless(const app::Options& o, const std::string& packages) {
     if (o.secondModule) source.substitute(settings::kSecondModule, *o.secondModule);
     if (o.gameModule) source.substitute(std::string(settings::kGameModule) + settings::kModuleExtension, *o.gameModule);
     source.arriveInSteps(o.loadSteps, kShellPackage);
-    rt::Runtime rt(platform, {"", o.seed, &source});
+    backend::LanguagePackages inLanguage(source, lang, kGamePackage);
+    rt::Runtime rt(platform, {"", o.seed, &inLanguage});
     runtime = &rt;
     rt.setCalmMotion(o.calmMotion);
     if (std::optional<std::string> why = backend::startApp(rt, {registerAll, kShellPackage})) {
@@ -120,9 +137,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::string packages = packageDir(argv[0]);
-    if (o->headless) return runHeadless(*o, packages);
+    std::string lang = languageOf(*o);
+    if (o->headless) return runHeadless(*o, packages, lang);
 #ifdef TD_HAVE_SDL
-    sdl::DesktopOptions desktop{o->seed, o->timestamps, o->record, o->trace, o->grownUpCheck, o->calmMotion};
+    sdl::DesktopOptions desktop{o->seed, o->timestamps, o->record, o->trace, o->grownUpCheck, o->calmMotion, lang};
     return sdl::runDesktop(desktop, packages, registerAll, kShellPackage);
 #else
     std::cerr << "turkey-dinner: this build has no window; use --headless\n";

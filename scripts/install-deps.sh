@@ -6,6 +6,7 @@ pkgs=(
   libsdl2-dev librsvg2-dev libstb-dev libvorbis-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-comic-neue fontconfig
+  fonts-noto-core fonts-noto-cjk   # the words of languages Comic Neue has no letters for
   clang libclang-rt-14-dev
   xvfb xdotool x11-apps imagemagick
   emscripten nodejs npm     # the browser build and its node player

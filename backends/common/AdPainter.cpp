@@ -68,14 +68,16 @@ PixelRect closeButtonArea(int width, int height) {
 }
 
 int AdPainter::drawBadge(int x, int y, int h) {
-    int w = h * 3 / 2;
+    int textHeight = h * 7 / 10;
+    std::string mark = words_("ad.mark");
+    // As wide as "Ad" needs; longer words ("Werbung") widen it.
+    int w = std::max(h * 3 / 2, canvas_.measureText(mark, textHeight) + h * 3 / 5);
     fillRoundedRect(canvas_, float(x), float(y), float(w), float(h), h * 0.3f, kBrown);
     int border = std::max(1, h / 14);
     fillRoundedRect(canvas_, float(x + border), float(y + border), float(w - 2 * border), float(h - 2 * border),
                     h * 0.25f, kMustard);
-    int textHeight = h * 7 / 10;
     if (canvas_.hasFont())
-        canvas_.drawText("Ad", textHeight, kBrown, x + w / 2, y + h / 2);
+        canvas_.drawText(mark, textHeight, kBrown, x + w / 2, y + h / 2);
     else
         drawBlockAd(canvas_, x + w / 2, y + h / 2, textHeight * 3 / 4, kBrown);
     return w;
@@ -96,7 +98,7 @@ void AdPainter::drawBanner(const PixelRect& s) {
     for (int i = 0; i < 3; ++i) fillCircle(canvas_, dotsLeft + dot * (1 + 2.5f * i), s.y + s.h * 0.5f, dot, dots[i]);
 
     // The words, as large as the room between badge and dots allows.
-    const char* words = "Turkey Dinner: more fun cooking games!";
+    std::string words = words_("ad.banner");
     int left = s.x + pad * 2 + badgeW, right = int(dotsLeft) - pad;
     int room = right - left, px = s.h * 45 / 100;
     while (px > 6 && canvas_.measureText(words, px) > room) --px;
@@ -114,12 +116,13 @@ void AdPainter::drawInterstitial(int width, int height, double closeProgress) {
     fillRoundedRect(canvas_, px - unit * 0.8f, py - unit * 0.8f, pw + unit * 1.6f, ph + unit * 1.6f, unit * 6.5f, kBrown);
     fillRoundedRect(canvas_, px, py, pw, ph, unit * 6, kCream);
 
+    std::string title = words_("ad.title"), line = words_("ad.line");
     int titlePx = int(unit * 13), linePx = int(unit * 7.5f);
-    while (titlePx > 8 && canvas_.measureText("Turkey Dinner", titlePx) > pw * 0.9f) --titlePx;
-    while (linePx > 6 && canvas_.measureText("More fun cooking games!", linePx) > pw * 0.9f) --linePx;
-    canvas_.drawText("Turkey Dinner", titlePx, kTomato, width / 2, int(py + ph * 0.2f));
+    while (titlePx > 8 && canvas_.measureText(title, titlePx) > pw * 0.9f) --titlePx;
+    while (linePx > 6 && canvas_.measureText(line, linePx) > pw * 0.9f) --linePx;
+    canvas_.drawText(title, titlePx, kTomato, width / 2, int(py + ph * 0.2f));
     drawPie(canvas_, width / 2.0f, py + ph * 0.54f, ph * 0.2f);
-    canvas_.drawText("More fun cooking games!", linePx, kBrown, width / 2, int(py + ph * 0.86f));
+    canvas_.drawText(line, linePx, kBrown, width / 2, int(py + ph * 0.86f));
 
     int margin = std::max(8, int(unit * 3));
     drawBadge(margin, margin, std::max(24, int(unit * 9)));

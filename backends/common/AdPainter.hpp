@@ -1,8 +1,10 @@
 #pragma once
 // Draws the house advertisements: the banner in its strip and the full-window interstitial.
-// Each carries an "Ad" badge so that no child takes it for part of the game.
+// Each carries an "Ad" badge (in the player's language) so that no child takes it for part of
+// the game.
 
 #include "backends/common/Canvas.hpp"
+#include "backends/common/Language.hpp"
 #include "backends/common/Layout.hpp"
 
 namespace backend {
@@ -12,7 +14,7 @@ PixelRect closeButtonArea(int width, int height);
 
 class AdPainter {
 public:
-    explicit AdPainter(Canvas& canvas) : canvas_(canvas) {}
+    explicit AdPainter(Canvas& canvas, Words words = Words("en")) : canvas_(canvas), words_(std::move(words)) {}
 
     void drawBanner(const PixelRect& strip);
     // `closeProgress` runs from 0 to 1 while the close button gets ready.
@@ -23,6 +25,7 @@ private:
     int drawBadge(int x, int y, int h);
 
     Canvas& canvas_;
+    Words words_;
 };
 
 }  // namespace backend

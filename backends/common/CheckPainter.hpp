@@ -5,10 +5,12 @@
 
 #include "backends/common/Canvas.hpp"
 #include "backends/common/GrownUpCheck.hpp"
+#include "backends/common/Language.hpp"
 #include "backends/common/Layout.hpp"
 
 namespace backend {
 
-void drawGrownUpCheck(Canvas& canvas, const Layout& layout, const GrownUpCheck& check, double nowMs);
+void drawGrownUpCheck(Canvas& canvas, const Layout& layout, const GrownUpCheck& check, double nowMs,
+                      const Words& words = Words("en"));
 
 }  // namespace backend

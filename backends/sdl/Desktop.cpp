@@ -17,6 +17,7 @@
 #include "backends/common/ChangedAreas.hpp"
 #include "backends/common/CheckPainter.hpp"
 #include "backends/common/FailurePainter.hpp"
+#include "backends/common/Language.hpp"
 #include "backends/common/Layout.hpp"
 #include "backends/common/Printable.hpp"
 #include "backends/common/Session.hpp"
@@ -67,7 +68,8 @@ public:
     Desktop(const DesktopOptions& options, const std::string& packageDir, void (*registerAll)(rt::SymbolTable&),
             const std::string& shellPackage, const Probe& probe)
         : options_(options), packageDir_(packageDir), registerAll_(registerAll), shellPackage_(shellPackage),
-          probe_(probe) {}
+          probe_(probe), words_(options.lang), folder_(packageDir),
+          packages_(folder_, options.lang, std::string(settings::kGameModule) + settings::kModuleExtension) {}
 
     int run();
 
@@ -115,6 +117,9 @@ private:
     void (*registerAll_)(rt::SymbolTable&);
     std::string shellPackage_;
     Probe probe_;
+    backend::Words words_;
+    rt::FolderPackageSource folder_;
+    backend::LanguagePackages packages_;
 
     std::unique_ptr<SdlVideo> video_;  // first in, last out: SDL outlives everything below
     std::ofstream recordFile_, traceFile_;
@@ -206,7 +211,7 @@ bool Desktop::openWindow() {
     // A child's first tap on a window that is not focused yet must still reach the game.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    window_.reset(SDL_CreateWindow(settings::kGameName, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, backend::kStageWidth,
+    window_.reset(SDL_CreateWindow(words_("app.name").c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, backend::kStageWidth,
                                    backend::kStageHeight + backend::kBannerUnits,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN));
     if (!window_) {
@@ -266,7 +271,7 @@ bool Desktop::makeRenderer() {
         stageRenderer_ = std::make_unique<StageRenderer>(renderer_.get(), std::cerr);
     text_ = std::make_unique<TextPainter>(renderer_.get());
     adCanvas_ = std::make_unique<RendererCanvas>(renderer_.get(), *text_);
-    adPainter_ = std::make_unique<backend::AdPainter>(*adCanvas_);
+    adPainter_ = std::make_unique<backend::AdPainter>(*adCanvas_, words_);
     dirty_ = true;
     return true;
 }
@@ -527,7 +532,7 @@ void Desktop::paint(const backend::PixelRect& area) {
         if (failureShown_) backend::drawPackageFailure(*adCanvas_, layout_);
         else paintStage(area);
         if (backend::GrownUpCheck* check = checkUp())
-            backend::drawGrownUpCheck(*adCanvas_, layout_, *check, checkMs());
+            backend::drawGrownUpCheck(*adCanvas_, layout_, *check, checkMs(), words_);
         if (ads.bannerShown() && area.y < layout_.banner.y + layout_.banner.h) adPainter_->drawBanner(layout_.banner);
     }
     SDL_RenderSetClipRect(r, nullptr);
@@ -602,7 +607,7 @@ int Desktop::run() {
     platform_ = std::make_unique<backend::AppPlatform>(
         [this](const std::string& line) { writeLine(line); }, options_.trace ? &traceFile_ : nullptr, std::cerr,
         openWithSystem, options_.grownUpCheck.value_or(settings::kGrownUpCheck), options_.seed, "turkey-dinner: ");
-    runtime_ = std::make_unique<rt::Runtime>(*platform_, rt::Runtime::Config{packageDir_, options_.seed});
+    runtime_ = std::make_unique<rt::Runtime>(*platform_, rt::Runtime::Config{packageDir_, options_.seed, &packages_});
     runtime_->setCalmMotion(options_.calmMotion);
     std::string audioError;
     if (audio_.open(audioError))

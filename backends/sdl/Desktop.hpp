@@ -19,6 +19,7 @@ struct DesktopOptions {
     std::optional<std::string> trace;   // write the debug trace to this file, not standard output
     std::optional<bool> grownUpCheck;   // the check before links, whatever the build's setting
     bool calmMotion = false;            // idle and celebration motions hold still
+    std::string lang = "en";            // the language of the words, one the game speaks
 };
 
 // For measurements and window tests: stop on its own after a number of frames, say when the

@@ -1,6 +1,8 @@
 #include "Catalogue.hpp"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -61,10 +63,26 @@ std::string withAttribute(std::string tag, const std::string& name, const std::s
     return tag.insert(close, " " + name + "=\"" + value + "\"");
 }
 
+std::optional<double> scaleOf(const std::string& value) {
+    char* end = nullptr;
+    double v = std::strtod(value.c_str(), &end);
+    if (end == value.c_str() || *end || !(v >= 0.5 && v <= 1.5)) return std::nullopt;
+    return v;
+}
+
+std::string number(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4g", v);
+    return text;
+}
+
 // A word in another font or direction than the pictures': said on its own element, which
 // outranks anything it inherits.
 std::string setForLanguage(std::string tag, const Catalogue& words) {
     if (words.font != kTextFont) tag = withAttribute(tag, "font-family", words.font);
+    if (auto size = attribute(tag, "font-size"); size && words.scale != 1)
+        if (double px = std::strtod(size->c_str(), nullptr); px > 0)
+            tag = withAttribute(tag, "font-size", number(px * words.scale));
     if (!words.rightToLeft) return tag;
     tag = withAttribute(tag, "xml:lang", words.code);
     tag = withAttribute(tag, "direction", "rtl");
@@ -100,7 +118,8 @@ Catalogue parseCatalogue(const std::string& text, const std::string& path, const
             if (setting == "name" && !value.empty()) c.name = value;
             else if (setting == "font" && !value.empty()) c.font = value;
             else if (setting == "direction" && (value == "ltr" || value == "rtl")) c.rightToLeft = value == "rtl";
-            else diag.error(at, "unknown setting \"" + l + "\" (@name, @font or @direction ltr|rtl)");
+            else if (setting == "scale" && scaleOf(value)) c.scale = *scaleOf(value);
+            else diag.error(at, "unknown setting \"" + l + "\" (@name, @font, @direction ltr|rtl or @scale 0.5..1.5)");
             continue;
         }
         std::size_t eq = l.find('=');

@@ -1,6 +1,7 @@
 #pragma once
 // The words of one language: assets/lang/<code>.txt, one "key = text" a line, with a few
-// "@setting value" lines that say how the language is set (its font, its direction). Pictures
+// "@setting value" lines that say how the language is set (its font, its direction, the scale
+// of its font's sizes). Pictures
 // name a word as {{key}} where the text of a <text> element goes; the code's own words (the
 // grown-up check, the "Ad" mark, the window title, the page) come from the same file, so
 // that a translator edits one file.
@@ -19,6 +20,7 @@ struct Catalogue {
     std::string name;         // the language's own name for itself
     std::string font;         // the family its words are set in
     bool rightToLeft = false;
+    double scale = 1;  // of the words' font-size: faces that are set larger than Comic Neue
     std::map<std::string, std::string> words;
     std::map<std::string, SourcePos> at;  // where each word was written
 };

@@ -150,9 +150,15 @@ std::optional<Catalogue> loadWords(const CompileOptions& o, Diagnostics& diag, s
         inputs.push_back((fs::path(o.langDir) / "en.txt").string());
         if (std::optional<Catalogue> english = readCatalogue(o.langDir, "en", diag)) checkSameKeys(*english, *words, diag);
     }
-    for (const auto& [key, word] : words->words)
-        if (std::string missing = missingGlyphs(words->font, word); !missing.empty())
+    for (const auto& [key, word] : words->words) {
+        if (key.starts_with("app.")) continue;  // the system's menus and windows show these, in its fonts
+        std::string shown;  // without the {name} of a number or a word filled in later
+        for (std::size_t i = 0; i < word.size(); ++i)
+            if (std::size_t end = word.find('}', i); word[i] == '{' && end != std::string::npos) i = end;
+            else shown += word[i];
+        if (std::string missing = missingGlyphs(words->font, shown); !missing.empty())
             diag.error(words->at.at(key), missing);
+    }
     return words;
 }
 
