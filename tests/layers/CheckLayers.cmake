@@ -11,7 +11,7 @@ if(NOT ROOT)
   message(FATAL_ERROR "usage: cmake -DROOT=<source tree> -P CheckLayers.cmake")
 endif()
 
-set(generated Settings.hpp WindowIconPng.hpp)
+set(generated Settings.hpp WindowIconPng.hpp WordTables.inc)
 set(platform_headers "^(SDL|SDL2/|emscripten|X11/|GL/|GLES)")
 set(allow_runtime runtime)
 set(allow_game runtime game)
