@@ -2,6 +2,9 @@
 # lines. A missing expected file fails (it is never created here); the actual output is kept
 # beside the build for inspection and for blessing by hand.
 include(${CMAKE_CURRENT_LIST_DIR}/ScenarioArgs.cmake)
+if(LANG)
+  list(APPEND args --lang ${LANG})  # every language must give the English lines
+endif()
 # The grown-up check before links is off unless the script turns it on, whatever the
 # build's setting: the expected lines are the game's own.
 execute_process(COMMAND ${emulator} ${PLAYER} --headless --grown-up-check off --script ${SCRIPT} ${args}
