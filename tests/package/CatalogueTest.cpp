@@ -41,7 +41,7 @@ TEST(Catalogue, WordsReplaceTheirKeysEscapedAndOtherFontsAreSaidOnTheElement) {
     EXPECT_EQ(localise(svg, sample(""), "p.svg", diag),
               "<svg>\n<text x=\"1\" font-size=\"20\">Hello &amp; &lt;bye&gt;</text>\n<text>BRAND</text></svg>");
     EXPECT_EQ(localise(svg, sample("@font Noto Sans\n@scale 0.5"), "p.svg", diag),
-              "<svg>\n<text x=\"1\" font-size=\"10\" font-family=\"Noto Sans\">Hello &amp; &lt;bye&gt;</text>\n"
+              "<svg>\n<text x=\"1\" font-size=\"10\" style=\"font-family: 'Noto Sans';\">Hello &amp; &lt;bye&gt;</text>\n"
               "<text>BRAND</text></svg>");
     EXPECT_FALSE(diag.failed());
     EXPECT_EQ(literalTexts(svg), std::vector<std::string>{"BRAND"});

@@ -79,7 +79,10 @@ std::string number(double v) {
 // A word in another font or direction than the pictures': said on its own element, which
 // outranks anything it inherits.
 std::string setForLanguage(std::string tag, const Catalogue& words) {
-    if (words.font != kTextFont) tag = withAttribute(tag, "font-family", words.font);
+    // In the style attribute: the rasteriser's stylesheet, which sets every text in Comic
+    // Neue, outranks presentation attributes.
+    if (words.font != kTextFont)
+        tag = withAttribute(tag, "style", "font-family: '" + words.font + "';" + attribute(tag, "style").value_or(""));
     if (auto size = attribute(tag, "font-size"); size && words.scale != 1)
         if (double px = std::strtod(size->c_str(), nullptr); px > 0)
             tag = withAttribute(tag, "font-size", number(px * words.scale));
