@@ -4,6 +4,7 @@ set -euo pipefail
 pkgs=(
   build-essential cmake ninja-build pkg-config git
   libsdl2-dev librsvg2-dev libstb-dev libvorbis-dev
+  libpango1.0-dev   # the desktop's words in scripts that need shaping (Arabic) and other faces
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-comic-neue fontconfig
   fonts-noto-core fonts-noto-cjk   # the words of languages Comic Neue has no letters for

@@ -269,7 +269,7 @@ bool Desktop::makeRenderer() {
         surfaceStage_ = std::make_unique<SurfaceStage>(std::cerr);
     else
         stageRenderer_ = std::make_unique<StageRenderer>(renderer_.get(), std::cerr);
-    text_ = std::make_unique<TextPainter>(renderer_.get());
+    text_ = std::make_unique<TextPainter>(renderer_.get(), words_.language().font, words_.language().code);
     adCanvas_ = std::make_unique<RendererCanvas>(renderer_.get(), *text_);
     adPainter_ = std::make_unique<backend::AdPainter>(*adCanvas_, words_);
     dirty_ = true;

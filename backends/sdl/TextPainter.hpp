@@ -1,21 +1,27 @@
 #pragma once
-// Words for the house advertisements, in the game's typeface (Comic Neue, from the system's
-// fonts), rasterised once per text and size into a texture.
+// Words for the house advertisements and the grown-up check, rasterised once per text and size
+// into a texture: in the game's typeface (Comic Neue, from the system's fonts), or for a
+// language whose letters it lacks in that language's face, shaped and ordered by Pango
+// (Arabic joins its letters and runs right to left).
 
 #include <SDL_render.h>
 
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include "backends/sdl/TextFace.hpp"
 
 namespace sdl {
 
 class TextPainter {
 public:
-    // Without the font file the painter draws nothing (hasFont() is false).
-    explicit TextPainter(SDL_Renderer* renderer);
+    // Words of language `lang` in the face `family`. Without the font the painter draws
+    // nothing (hasFont() is false).
+    explicit TextPainter(SDL_Renderer* renderer, std::string_view family = "Comic Neue", std::string_view lang = "en");
     ~TextPainter();
     TextPainter(const TextPainter&) = delete;
     TextPainter& operator=(const TextPainter&) = delete;
@@ -29,7 +35,6 @@ public:
     void forget() { cache_.clear(); }
 
 private:
-    struct Font;
     struct TextureDeleter {
         void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
     };
@@ -40,11 +45,11 @@ private:
     Entry* entry(const std::string& text, int pixelHeight);
 
     SDL_Renderer* renderer_;
-    std::unique_ptr<Font> font_;
+    std::unique_ptr<TextFace> font_;
     std::map<std::pair<std::string, int>, Entry> cache_;
 };
 
-// The typeface files tried, first found wins.
+// The typeface files tried for Comic Neue, first found wins.
 const std::vector<std::string>& fontCandidates();
 
 }  // namespace sdl
