@@ -25,11 +25,13 @@ EMSCRIPTEN_KEEPALIVE int td_picture_density(int width, int height) {
 
 // `askForCheck`: the page's address asks for the grown-up check (for tests of a build that
 // has it off). It can only turn the check on: a build made with it stays with it.
-// `adNetwork`: the host page gave a publisher's ad network (window.turkeyDinnerAds).
-EMSCRIPTEN_KEEPALIVE void td_start(const char* packagesFolder, int pageSize, int askForCheck, int adNetwork) {
+// `adNetwork`: the host page gave a publisher's ad network (window.turkeyDinnerAds). `lang`:
+// the language the page picked (null or unknown: English, as the game's words and packages go).
+EMSCRIPTEN_KEEPALIVE void td_start(const char* packagesFolder, int pageSize, int askForCheck, int adNetwork,
+                                   const char* lang) {
     if (g_app) return;
     g_app = std::make_unique<web::WebApp>(packagesFolder, pageSize, settings::kGrownUpCheck || askForCheck != 0,
-                                          adNetwork != 0);
+                                          adNetwork != 0, lang ? lang : "");
     g_app->setCalmMotion(g_calmMotion);
     g_app->start();
 }

@@ -35,10 +35,14 @@ void PagePlatform::loadFailed(const std::string& text) {
     js::failed();
 }
 
-WebApp::WebApp(std::string packagesFolder, int pageSize, bool checkLinks, bool adNetwork)
+WebApp::WebApp(std::string packagesFolder, int pageSize, bool checkLinks, bool adNetwork,
+               const std::string& lang)
     : platform_(js::line, &traceStream_, diagnostics_, openInPage, checkLinks),
+      words_(backend::chooseLanguage(lang).code),
       packages_(std::move(packagesFolder)),
-      runtime_(platform_, rt::Runtime::Config{"", 1, &packages_}),
+      inLanguage_(packages_, std::string(words_.language().code),
+                  std::string(settings::kGameModule) + settings::kModuleExtension),
+      runtime_(platform_, rt::Runtime::Config{"", 1, &inLanguage_}),
       session_(runtime_, nullptr, platform_.grownUpCheck()),
       atlas_({[](int page, int w, int h) { js::makePage(page, w, h); },
               [](int page, int x, int y, const rt::Raster& r) { js::putTexels(page, x, y, r); }},
@@ -116,7 +120,7 @@ void WebApp::paintAds() {
         return;
     }
     // The check covers the stage, as on the desktop; the banner strip stays beside it.
-    if (backend::GrownUpCheck* check = checkUp()) backend::drawGrownUpCheck(adCanvas_, layout_, *check, checkMs());
+    if (backend::GrownUpCheck* check = checkUp()) backend::drawGrownUpCheck(adCanvas_, layout_, *check, checkMs(), words_);
     if (ads.bannerPainted()) adPainter_.drawBanner(layout_.banner);
 }
 

@@ -11,6 +11,7 @@
 
 #include "backends/common/AdPainter.hpp"
 #include "backends/common/AppPlatform.hpp"
+#include "backends/common/Language.hpp"
 #include "backends/common/Layout.hpp"
 #include "backends/common/Session.hpp"
 #include "backends/web/Atlas.hpp"
@@ -34,8 +35,10 @@ public:
     // `packagesFolder`: the packages' absolute address, ending in "/"; `pageSize`: the side
     // of a texture page, at most what the GPU takes; `checkLinks`: the grown-up check stands
     // in front of every address the game opens; `adNetwork`: the page has a publisher's ad
-    // network, which serves the ads instead of the house ads.
-    WebApp(std::string packagesFolder, int pageSize, bool checkLinks, bool adNetwork = false);
+    // network, which serves the ads instead of the house ads; `lang`: the language the page
+    // picked (one the game does not speak gives English).
+    WebApp(std::string packagesFolder, int pageSize, bool checkLinks, bool adNetwork = false,
+           const std::string& lang = "");
 
     // Asks for the shell package; the app starts when it has arrived.
     void start();
@@ -98,13 +101,15 @@ private:
 
     ConsoleStream traceStream_{js::trace}, diagnostics_{js::warn};
     PagePlatform platform_;
+    backend::Words words_;
     FetchPackages packages_;
+    backend::LanguagePackages inLanguage_;
     rt::Runtime runtime_;
     backend::Session session_;
     Atlas atlas_;
     js::PageAdNetwork adNetwork_;
     js::AdCanvas adCanvas_;
-    backend::AdPainter adPainter_{adCanvas_};
+    backend::AdPainter adPainter_{adCanvas_, words_};
     backend::Layout layout_;
     rt::DrawList shown_;
     std::vector<float> quads_;
