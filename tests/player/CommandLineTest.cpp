@@ -120,4 +120,21 @@ TEST(CommandLine, APackageThatFailsEndsTheRunWithStatusThreeAnErrorLineAndOneMes
     fs::remove_all(dir);
 }
 
+TEST(CommandLine, AnUnknownLanguageIsSaidInOneLineAndPlaysTheEnglishGame) {
+    const fs::path dir = fs::temp_directory_path() / ("td-cmdline-lang-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "tour.script") << "wait 2s\nclick PreloaderView.playBut\nshow CoverView\n";
+    const std::string script = " --script " + (dir / "tour.script").string();
+    Result english = runApp("--headless" + script, dir);
+    Result unknown = runApp("--headless --lang tlh_QO.UTF-8" + script, dir);
+    Result spanish = runApp("--headless --lang es_MX.UTF-8" + script, dir);
+    EXPECT_EQ(english.err, "");
+    EXPECT_EQ(unknown.err, "turkey-dinner: the game has no words in \"tlh_QO.UTF-8\"; it speaks English\n");
+    EXPECT_EQ(spanish.err, "");
+    EXPECT_EQ(unknown.status, 0);
+    EXPECT_EQ(unknown.out, english.out);
+    EXPECT_EQ(spanish.out, english.out);
+    fs::remove_all(dir);
+}
+
 }  // namespace
