@@ -108,7 +108,9 @@ protected:
             {"DISPLAY", display()},
             {"SDL_AUDIODRIVER", audioDriver},
             {"LSAN_OPTIONS", "suppressions=" TD_SOURCE_DIR "/cmake/lsan.supp"}};
-        env.insert(moreEnv.begin(), moreEnv.end());
+        for (const auto& [key, value] : moreEnv) env[key] = value;
+        // The window's words whatever the language of the machine running the tests.
+        env.emplace("LC_ALL", "C");
         if (*renderDriver) {
             env["SDL_RENDER_DRIVER"] = renderDriver;
             // Mesa's CPU rasteriser keeps allocations to the end whose stacks leak checking
@@ -118,7 +120,7 @@ protected:
         std::optional<Child> app = Child::start(argv, env, path("stdout.txt"), path("stderr.txt"), error);
         EXPECT_TRUE(app) << error;
         if (!app) return app;
-        CommandResult found = xdo("timeout 20 xdotool search --sync --onlyvisible --name '^Turkey Dinner$'");
+        CommandResult found = xdo("timeout 20 xdotool search --sync --onlyvisible --name '^" + windowTitle_ + "$'");
         std::istringstream ids(found.output);
         ids >> window;
         EXPECT_FALSE(window.empty()) << "no window appeared; stderr: " << readFile(path("stderr.txt"));
@@ -137,6 +139,8 @@ protected:
     }
 
     CommandResult xdo(const std::string& command) { return runOn(display(), command); }
+
+    std::string windowTitle_ = "Turkey Dinner";  // the window startApp waits for
 
     // Replays the recorded session.script in the headless player with `args`: the app's
     // lines must come out the same.
@@ -359,6 +363,17 @@ TEST_F(DesktopWindow, CarriesTheAppIconAndClosingItEndsTheApp) {
               << " ms after the close request\n";
     RecordProperty("window_gone_after_close_ms", std::to_string(int(goneMs)));
     RecordProperty("exit_after_close_ms", std::to_string(int(ms)));
+}
+
+TEST_F(DesktopWindow, SpeaksTheLanguageTheLocaleNames) {
+    windowTitle_ = "Truthahn-Essen";
+    std::string window;
+    std::optional<Child> app = startApp({}, 0, 0, window, "", "dummy", TD_APP, {{"LC_ALL", ""}, {"LC_MESSAGES", ""}, {"LANG", "de_DE.UTF-8"}});
+    ASSERT_TRUE(app) << "no window titled in German";
+    ASSERT_TRUE(askWindowToClose(display(), window));
+    std::optional<int> status = app->waitFor(10);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 0) << readFile(path("stderr.txt"));
 }
 
 // A minimised window: the game stands still until it is back (its sound waits with it, as
