@@ -32,8 +32,13 @@ public:
         context_.reset(pango_font_map_create_context(pango_cairo_font_map_get_default()));
         if (!context_) return false;
         pango_context_set_language(context_.get(), pango_language_from_string(lang_.c_str()));
-        // The face's ascent and descent at 100 px, so that words come out as tall as asked.
+        // Words run in their own script's direction; the sum of the grown-up check, digits and
+        // signs only, runs left to right as it is entered.
+        pango_context_set_base_dir(context_.get(), PANGO_DIRECTION_LTR);
+        // Comic Neue's ascent and descent at 100 px: words of every language as large as the
+        // game's own of the same height (faces for other scripts have taller lines).
         Description d = description(100 * PANGO_SCALE);
+        pango_font_description_set_family(d.get(), "Comic Neue");
         PangoFontMetrics* m = pango_context_get_metrics(context_.get(), d.get(), nullptr);
         if (!m) return false;
         double height = pango_font_metrics_get_ascent(m) + pango_font_metrics_get_descent(m);
