@@ -78,14 +78,16 @@ std::string number(double v) {
 
 // A word in another font or direction than the pictures': said on its own element, which
 // outranks anything it inherits.
-std::string setForLanguage(std::string tag, const Catalogue& words) {
+std::string setForLanguage(std::string tag, const Catalogue& words, const std::string& key) {
     // In the style attribute: the rasteriser's stylesheet, which sets every text in Comic
     // Neue, outranks presentation attributes.
     if (words.font != kTextFont)
         tag = withAttribute(tag, "style", "font-family: '" + words.font + "';" + attribute(tag, "style").value_or(""));
-    if (auto size = attribute(tag, "font-size"); size && words.scale != 1)
+    auto own = words.keyScale.find(key);
+    double scale = words.scale * (own == words.keyScale.end() ? 1 : own->second);
+    if (auto size = attribute(tag, "font-size"); size && scale != 1)
         if (double px = std::strtod(size->c_str(), nullptr); px > 0)
-            tag = withAttribute(tag, "font-size", number(px * words.scale));
+            tag = withAttribute(tag, "font-size", number(px * scale));
     if (!words.rightToLeft) return tag;
     tag = withAttribute(tag, "xml:lang", words.code);
     tag = withAttribute(tag, "direction", "rtl");
@@ -122,7 +124,10 @@ Catalogue parseCatalogue(const std::string& text, const std::string& path, const
             else if (setting == "font" && !value.empty()) c.font = value;
             else if (setting == "direction" && (value == "ltr" || value == "rtl")) c.rightToLeft = value == "rtl";
             else if (setting == "scale" && scaleOf(value)) c.scale = *scaleOf(value);
-            else diag.error(at, "unknown setting \"" + l + "\" (@name, @font, @direction ltr|rtl or @scale 0.5..1.5)");
+            else if (std::size_t gap = value.find(' '); setting == "size" && gap != std::string::npos &&
+                                                        scaleOf(trim(value.substr(gap))))
+                c.keyScale[value.substr(0, gap)] = *scaleOf(trim(value.substr(gap)));
+            else diag.error(at, "unknown setting \"" + l + "\" (@name, @font, @direction ltr|rtl, @scale 0.5..1.5 or @size key 0.5..1.5)");
             continue;
         }
         std::size_t eq = l.find('=');
@@ -137,6 +142,8 @@ Catalogue parseCatalogue(const std::string& text, const std::string& path, const
         c.at.emplace(key, at);
     }
     if (c.name.empty()) diag.error({path, 1}, "the catalogue does not give its language's name (@name)");
+    for (const auto& [key, scale] : c.keyScale)
+        if (!c.words.count(key)) diag.error({path, 1}, "@size names " + key + ", which has no words here");
     return c;
 }
 
@@ -194,7 +201,7 @@ std::string localise(const std::string& svg, const Catalogue& words, const std::
             continue;
         }
         out += svg.substr(done, pos - done);
-        out += setForLanguage(svg.substr(pos, tagEnd + 1 - pos), words);
+        out += setForLanguage(svg.substr(pos, tagEnd + 1 - pos), words, key);
         out += xmlEscape(word->second);
         done = close;
     }

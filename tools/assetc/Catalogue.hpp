@@ -1,7 +1,7 @@
 #pragma once
 // The words of one language: assets/lang/<code>.txt, one "key = text" a line, with a few
 // "@setting value" lines that say how the language is set (its font, its direction, the scale
-// of its font's sizes). Pictures
+// of its font's sizes, "@size key 0.8" for a word too long for its place at the usual size). Pictures
 // name a word as {{key}} where the text of a <text> element goes; the code's own words (the
 // grown-up check, the "Ad" mark, the window title, the page) come from the same file, so
 // that a translator edits one file.
@@ -21,6 +21,7 @@ struct Catalogue {
     std::string font;         // the family its words are set in
     bool rightToLeft = false;
     double scale = 1;  // of the words' font-size: faces that are set larger than Comic Neue
+    std::map<std::string, double> keyScale;  // and of one word's, where it is long for its place
     std::map<std::string, std::string> words;
     std::map<std::string, SourcePos> at;  // where each word was written
 };
