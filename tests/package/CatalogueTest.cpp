@@ -17,12 +17,13 @@ Catalogue sample(const std::string& settings) {
 
 TEST(Catalogue, FaultsAreReportedAtTheirLine) {
     Diagnostics diag;
-    parseCatalogue("@name X\nno equals sign\nk = one\nk = two\nempty =\n@colour red\n", "x.txt", "xx", diag);
-    ASSERT_EQ(diag.messages().size(), 4u);
+    parseCatalogue("@name X\nno equals sign\nk = one\nk = two\nempty =\n@colour red\n@size gone 0.8\n", "x.txt", "xx", diag);
+    ASSERT_EQ(diag.messages().size(), 5u);
     EXPECT_EQ(diag.messages()[0].rfind("x.txt:2:", 0), 0u);
     EXPECT_EQ(diag.messages()[1].rfind("x.txt:4: k is given twice", 0), 0u);
     EXPECT_EQ(diag.messages()[2].rfind("x.txt:5:", 0), 0u);
     EXPECT_EQ(diag.messages()[3].rfind("x.txt:6: unknown setting", 0), 0u);
+    EXPECT_NE(diag.messages()[4].find("@size names gone"), std::string::npos);
 }
 
 TEST(Catalogue, LanguagesMustHaveTheSameKeysAsEnglish) {
@@ -43,6 +44,9 @@ TEST(Catalogue, WordsReplaceTheirKeysEscapedAndOtherFontsAreSaidOnTheElement) {
     EXPECT_EQ(localise(svg, sample("@font Noto Sans\n@scale 0.5"), "p.svg", diag),
               "<svg>\n<text x=\"1\" font-size=\"10\" style=\"font-family: 'Noto Sans';\">Hello &amp; &lt;bye&gt;</text>\n"
               "<text>BRAND</text></svg>");
+    // One long word smaller still, on top of the language's scale.
+    EXPECT_EQ(localise(svg, sample("@scale 0.5\n@size hi 0.8"), "p.svg", diag),
+              "<svg>\n<text x=\"1\" font-size=\"8\">Hello &amp; &lt;bye&gt;</text>\n<text>BRAND</text></svg>");
     EXPECT_FALSE(diag.failed());
     EXPECT_EQ(literalTexts(svg), std::vector<std::string>{"BRAND"});
 }
