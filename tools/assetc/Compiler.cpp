@@ -151,7 +151,8 @@ std::optional<Catalogue> loadWords(const CompileOptions& o, Diagnostics& diag, s
         if (std::optional<Catalogue> english = readCatalogue(o.langDir, "en", diag)) checkSameKeys(*english, *words, diag);
     }
     for (const auto& [key, word] : words->words) {
-        if (key.starts_with("app.")) continue;  // the system's menus and windows show these, in its fonts
+        // The system's menus and windows, and the browser's page, show these in their fonts.
+        if (key.starts_with("app.") || key.starts_with("page.")) continue;
         std::string shown;  // without the {name} of a number or a word filled in later
         for (std::size_t i = 0; i < word.size(); ++i)
             if (std::size_t end = word.find('}', i); word[i] == '{' && end != std::string::npos) i = end;
