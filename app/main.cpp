@@ -61,11 +61,10 @@ const std::string kGamePackage = std::string(settings::kGameModule) + settings::
 // The language asked for on the command line, else the system's (the window) or the build's
 // (headless); one it does not speak gives English, with a line saying so.
 std::string languageOf(const app::Options& o) {
-    backend::LanguageChoice choice = o.lang            ? backend::chooseLanguage(*o.lang)
-                                     : o.headless      ? backend::chooseLanguage("")
-                                                       : backend::desktopLanguage(std::getenv("LC_ALL"),
-                                                                                  std::getenv("LC_MESSAGES"),
-                                                                                  std::getenv("LANG"));
+    backend::LanguageChoice choice =
+        o.lang       ? backend::chooseLanguage(*o.lang)
+        : o.headless ? backend::chooseLanguage("")
+                     : backend::desktopLanguage(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
     if (!choice.asked.empty())
         std::cerr << "turkey-dinner: the game has no words in \"" << choice.asked << "\"; it speaks English\n";
     return choice.code;

@@ -40,7 +40,8 @@ void drawGrownUpCheck(Canvas& canvas, const Layout& layout, const GrownUpCheck& 
     rt::Rect ok = GrownUpCheck::keyArea(GrownUpCheck::kOk);
     bool ready = check.okTakesHold();
     p.button(ok, ready ? kWhite : kGrey, check.holdProgress(nowMs));
-    p.text(words(ready ? "check.hold" : "check.ok"), ok.x + ok.width / 2, ok.y + ok.height / 2, 34, ok.width - 30, ready ? kBrown : kDim);
+    p.text(words(ready ? "check.hold" : "check.ok"), ok.x + ok.width / 2, ok.y + ok.height / 2, 34, ok.width - 30,
+           ready ? kBrown : kDim);
 
     rt::Rect back = GrownUpCheck::backArea();
     p.button(back, check.backPressed() ? Colour{86, 140, 46, 255} : kLeaf);

@@ -67,8 +67,13 @@ class Desktop {
 public:
     Desktop(const DesktopOptions& options, const std::string& packageDir, void (*registerAll)(rt::SymbolTable&),
             const std::string& shellPackage, const Probe& probe)
-        : options_(options), packageDir_(packageDir), registerAll_(registerAll), shellPackage_(shellPackage),
-          probe_(probe), words_(options.lang), folder_(packageDir),
+        : options_(options),
+          packageDir_(packageDir),
+          registerAll_(registerAll),
+          shellPackage_(shellPackage),
+          probe_(probe),
+          words_(options.lang),
+          folder_(packageDir),
           packages_(folder_, options.lang, std::string(settings::kGameModule) + settings::kModuleExtension) {}
 
     int run();
@@ -211,8 +216,8 @@ bool Desktop::openWindow() {
     // A child's first tap on a window that is not focused yet must still reach the game.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    window_.reset(SDL_CreateWindow(words_("app.name").c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, backend::kStageWidth,
-                                   backend::kStageHeight + backend::kBannerUnits,
+    window_.reset(SDL_CreateWindow(words_("app.name").c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   backend::kStageWidth, backend::kStageHeight + backend::kBannerUnits,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN));
     if (!window_) {
         std::cerr << "turkey-dinner: cannot open a window: " << SDL_GetError() << "\n";

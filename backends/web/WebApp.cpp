@@ -120,7 +120,8 @@ void WebApp::paintAds() {
         return;
     }
     // The check covers the stage, as on the desktop; the banner strip stays beside it.
-    if (backend::GrownUpCheck* check = checkUp()) backend::drawGrownUpCheck(adCanvas_, layout_, *check, checkMs(), words_);
+    if (backend::GrownUpCheck* check = checkUp())
+        backend::drawGrownUpCheck(adCanvas_, layout_, *check, checkMs(), words_);
     if (ads.bannerPainted()) adPainter_.drawBanner(layout_.banner);
 }
 

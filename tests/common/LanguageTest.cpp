@@ -32,8 +32,8 @@ TEST(Language, TheDesktopTakesLcAllThenLcMessagesThenLang) {
 }
 
 TEST(Language, EveryLanguageSaysEveryWordTheCodeUses) {
-    const char* keys[] = {"ad.mark", "ad.banner", "ad.title", "ad.line", "check.ask", "check.tap", "check.wait",
-                          "check.ok", "check.hold", "check.back", "app.name"};
+    const char* keys[] = {"ad.mark",    "ad.banner", "ad.title",   "ad.line",    "check.ask", "check.tap",
+                          "check.wait", "check.ok",  "check.hold", "check.back", "app.name"};
     ASSERT_EQ(languages().size(), 10u);
     for (const Language& l : languages()) {
         Words words(l.code);

@@ -32,7 +32,9 @@ int main(int argc, char** argv) {
     std::filesystem::path failures(argv[7]);
     std::filesystem::create_directories(failures);
     headless::writePng(part, (failures / "actual.png").string(), nullptr);
-    if (have) std::filesystem::copy_file(argv[6], failures / "expected.png", std::filesystem::copy_options::overwrite_existing);
+    if (have)
+        std::filesystem::copy_file(argv[6], failures / "expected.png",
+                                   std::filesystem::copy_options::overwrite_existing);
     std::fprintf(stderr, "%s: %s; the actual picture is %s\n", argv[6], have ? "differs" : "no reference picture",
                  (failures / "actual.png").c_str());
     return 1;

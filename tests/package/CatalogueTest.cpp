@@ -10,14 +10,16 @@ namespace {
 
 Catalogue sample(const std::string& settings) {
     Diagnostics diag;
-    Catalogue c = parseCatalogue("@name Test\n" + settings + "\nhi = Hello & <bye>\nnum = {n} left\n", "t.txt", "xx", diag);
+    Catalogue c =
+        parseCatalogue("@name Test\n" + settings + "\nhi = Hello & <bye>\nnum = {n} left\n", "t.txt", "xx", diag);
     EXPECT_FALSE(diag.failed()) << diag.messages().front();
     return c;
 }
 
 TEST(Catalogue, FaultsAreReportedAtTheirLine) {
     Diagnostics diag;
-    parseCatalogue("@name X\nno equals sign\nk = one\nk = two\nempty =\n@colour red\n@size gone 0.8\n", "x.txt", "xx", diag);
+    parseCatalogue("@name X\nno equals sign\nk = one\nk = two\nempty =\n@colour red\n@size gone 0.8\n", "x.txt", "xx",
+                   diag);
     ASSERT_EQ(diag.messages().size(), 5u);
     EXPECT_EQ(diag.messages()[0].rfind("x.txt:2:", 0), 0u);
     EXPECT_EQ(diag.messages()[1].rfind("x.txt:4: k is given twice", 0), 0u);
@@ -41,9 +43,10 @@ TEST(Catalogue, WordsReplaceTheirKeysEscapedAndOtherFontsAreSaidOnTheElement) {
     Diagnostics diag;
     EXPECT_EQ(localise(svg, sample(""), "p.svg", diag),
               "<svg>\n<text x=\"1\" font-size=\"20\">Hello &amp; &lt;bye&gt;</text>\n<text>BRAND</text></svg>");
-    EXPECT_EQ(localise(svg, sample("@font Noto Sans\n@scale 0.5"), "p.svg", diag),
-              "<svg>\n<text x=\"1\" font-size=\"10\" style=\"font-family: 'Noto Sans';\">Hello &amp; &lt;bye&gt;</text>\n"
-              "<text>BRAND</text></svg>");
+    EXPECT_EQ(
+        localise(svg, sample("@font Noto Sans\n@scale 0.5"), "p.svg", diag),
+        "<svg>\n<text x=\"1\" font-size=\"10\" style=\"font-family: 'Noto Sans';\">Hello &amp; &lt;bye&gt;</text>\n"
+        "<text>BRAND</text></svg>");
     // One long word smaller still, on top of the language's scale.
     EXPECT_EQ(localise(svg, sample("@scale 0.5\n@size hi 0.8"), "p.svg", diag),
               "<svg>\n<text x=\"1\" font-size=\"8\">Hello &amp; &lt;bye&gt;</text>\n<text>BRAND</text></svg>");
@@ -58,9 +61,10 @@ TEST(Catalogue, RightToLeftWordsSwapTheirAnchorToCoverTheSamePlace) {
         const char* tag;
         const char* want;
     };
-    for (const Case& c : {Case{"<text x=\"5\">", "<text x=\"5\" xml:lang=\"xx\" direction=\"rtl\" text-anchor=\"end\">"},
-                          Case{"<text text-anchor=\"end\">", "<text text-anchor=\"start\" xml:lang=\"xx\" direction=\"rtl\">"},
-                          Case{"<text text-anchor=\"middle\">", "<text text-anchor=\"middle\" xml:lang=\"xx\" direction=\"rtl\">"}})
+    for (const Case& c :
+         {Case{"<text x=\"5\">", "<text x=\"5\" xml:lang=\"xx\" direction=\"rtl\" text-anchor=\"end\">"},
+          Case{"<text text-anchor=\"end\">", "<text text-anchor=\"start\" xml:lang=\"xx\" direction=\"rtl\">"},
+          Case{"<text text-anchor=\"middle\">", "<text text-anchor=\"middle\" xml:lang=\"xx\" direction=\"rtl\">"}})
         EXPECT_EQ(localise(std::string(c.tag) + "{{hi}}</text>", rtl, "p.svg", diag),
                   std::string(c.want) + "Hello &amp; &lt;bye&gt;</text>");
 }

@@ -368,7 +368,8 @@ TEST_F(DesktopWindow, CarriesTheAppIconAndClosingItEndsTheApp) {
 TEST_F(DesktopWindow, SpeaksTheLanguageTheLocaleNames) {
     windowTitle_ = "Truthahn-Essen";
     std::string window;
-    std::optional<Child> app = startApp({}, 0, 0, window, "", "dummy", TD_APP, {{"LC_ALL", ""}, {"LC_MESSAGES", ""}, {"LANG", "de_DE.UTF-8"}});
+    std::optional<Child> app =
+        startApp({}, 0, 0, window, "", "dummy", TD_APP, {{"LC_ALL", ""}, {"LC_MESSAGES", ""}, {"LANG", "de_DE.UTF-8"}});
     ASSERT_TRUE(app) << "no window titled in German";
     ASSERT_TRUE(askWindowToClose(display(), window));
     std::optional<int> status = app->waitFor(10);

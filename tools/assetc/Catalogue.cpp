@@ -124,10 +124,12 @@ Catalogue parseCatalogue(const std::string& text, const std::string& path, const
             else if (setting == "font" && !value.empty()) c.font = value;
             else if (setting == "direction" && (value == "ltr" || value == "rtl")) c.rightToLeft = value == "rtl";
             else if (setting == "scale" && scaleOf(value)) c.scale = *scaleOf(value);
-            else if (std::size_t gap = value.find(' '); setting == "size" && gap != std::string::npos &&
-                                                        scaleOf(trim(value.substr(gap))))
+            else if (std::size_t gap = value.find(' ');
+                     setting == "size" && gap != std::string::npos && scaleOf(trim(value.substr(gap))))
                 c.keyScale[value.substr(0, gap)] = *scaleOf(trim(value.substr(gap)));
-            else diag.error(at, "unknown setting \"" + l + "\" (@name, @font, @direction ltr|rtl, @scale 0.5..1.5 or @size key 0.5..1.5)");
+            else
+                diag.error(at, "unknown setting \"" + l +
+                                   "\" (@name, @font, @direction ltr|rtl, @scale 0.5..1.5 or @size key 0.5..1.5)");
             continue;
         }
         std::size_t eq = l.find('=');

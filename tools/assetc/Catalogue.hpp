@@ -16,11 +16,11 @@
 namespace assetc {
 
 struct Catalogue {
-    std::string code;         // "en", "pt", "zh"
-    std::string name;         // the language's own name for itself
-    std::string font;         // the family its words are set in
+    std::string code;  // "en", "pt", "zh"
+    std::string name;  // the language's own name for itself
+    std::string font;  // the family its words are set in
     bool rightToLeft = false;
-    double scale = 1;  // of the words' font-size: faces that are set larger than Comic Neue
+    double scale = 1;                        // of the words' font-size: faces that are set larger than Comic Neue
     std::map<std::string, double> keyScale;  // and of one word's, where it is long for its place
     std::map<std::string, std::string> words;
     std::map<std::string, SourcePos> at;  // where each word was written

@@ -148,7 +148,8 @@ std::optional<Catalogue> loadWords(const CompileOptions& o, Diagnostics& diag, s
     if (!words) return std::nullopt;
     if (o.lang != "en") {
         inputs.push_back((fs::path(o.langDir) / "en.txt").string());
-        if (std::optional<Catalogue> english = readCatalogue(o.langDir, "en", diag)) checkSameKeys(*english, *words, diag);
+        if (std::optional<Catalogue> english = readCatalogue(o.langDir, "en", diag))
+            checkSameKeys(*english, *words, diag);
     }
     for (const auto& [key, word] : words->words) {
         // The system's menus and windows, and the browser's page, show these in their fonts.

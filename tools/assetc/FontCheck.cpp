@@ -152,8 +152,8 @@ std::string missingGlyphs(const std::string& family, const std::string& text) {
         if (!layout && !FcCharSetHasChar(chars, c)) {
             char hex[16];
             std::snprintf(hex, sizeof hex, "U+%04X", unsigned(c));
-            missing += (missing.empty() ? "" : ", ") + std::string(reinterpret_cast<const char*>(bytes), std::size_t(n)) +
-                       " (" + hex + ")";
+            missing += (missing.empty() ? "" : ", ") +
+                       std::string(reinterpret_cast<const char*>(bytes), std::size_t(n)) + " (" + hex + ")";
         }
         bytes += n, left -= n;
     }

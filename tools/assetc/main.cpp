@@ -8,12 +8,13 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: assetc --module-dir DIR --out FILE.tdm [--sound-dir DIR] [--cache-dir DIR] [--depfile FILE]\n"
-                 "              [--lang-dir DIR] [--lang CODE] [--density 1|2] [--palette] [--drop-unplaced] [--pack-table]\n"
-                 "  --density keeps the pictures of one density only, --palette makes them palette PNGs,\n"
-                 "  --lang-dir names the catalogues of words, --lang the language the pictures take (en),\n"
-                 "  --drop-unplaced leaves out pictures no timeline places, --pack-table deflates the table\n");
+    std::fprintf(
+        stderr,
+        "usage: assetc --module-dir DIR --out FILE.tdm [--sound-dir DIR] [--cache-dir DIR] [--depfile FILE]\n"
+        "              [--lang-dir DIR] [--lang CODE] [--density 1|2] [--palette] [--drop-unplaced] [--pack-table]\n"
+        "  --density keeps the pictures of one density only, --palette makes them palette PNGs,\n"
+        "  --lang-dir names the catalogues of words, --lang the language the pictures take (en),\n"
+        "  --drop-unplaced leaves out pictures no timeline places, --pack-table deflates the table\n");
     return 2;
 }
 
