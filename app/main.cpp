@@ -82,10 +82,11 @@ int runHeadless(const app::Options& o, const std::string& packages, const std::s
     if (o.failOpen) platform.failOpening();
     if (o.failInterstitial) platform.failInterstitial(*o.failInterstitial);
     headless::PlayerPackages source(packages);
-    if (o.secondModule) source.substitute(settings::kSecondModule, *o.secondModule);
-    if (o.gameModule) source.substitute(std::string(settings::kGameModule) + settings::kModuleExtension, *o.gameModule);
-    source.arriveInSteps(o.loadSteps, kShellPackage);
     backend::LanguagePackages inLanguage(source, lang, kGamePackage);
+    if (o.secondModule) source.substitute(settings::kSecondModule, *o.secondModule);
+    // The file given stands for the game module in every language.
+    if (o.gameModule) source.substitute(inLanguage.nameFor(kGamePackage), *o.gameModule);
+    source.arriveInSteps(o.loadSteps, kShellPackage);
     rt::Runtime rt(platform, {"", o.seed, &inLanguage});
     runtime = &rt;
     rt.setCalmMotion(o.calmMotion);

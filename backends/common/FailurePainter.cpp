@@ -7,7 +7,7 @@ namespace backend {
 
 using namespace palette;
 
-void drawPackageFailure(Canvas& canvas, const Layout& layout) {
+void drawPackageFailure(Canvas& canvas, const Layout& layout, const Words& words) {
     StagePainter p(canvas, layout);
     const rt::Rect panel{130, 70, 540, 340};
     // A backdrop of its own, apart from the banner's butter above it and the check's sky.
@@ -21,8 +21,8 @@ void drawPackageFailure(Canvas& canvas, const Layout& layout) {
     fillCircle(canvas, cx, cy, r - p.units(4), kWhite);
     fillCircle(canvas, cx, cy, r * 0.62f, kBrown);
     fillCircle(canvas, cx, cy, r * 0.62f - p.units(3), kCream);
-    p.text(kFailureTitle, mid, 290, 44, panel.width - 60, kTomato);
-    p.text(kFailureHint, mid, 350, 30, panel.width - 60, kBrown);
+    p.text(words("failure.title"), mid, 290, 44, panel.width - 60, kTomato);
+    p.text(words("failure.hint"), mid, 350, 30, panel.width - 60, kBrown);
 }
 
 }  // namespace backend

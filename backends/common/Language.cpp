@@ -92,9 +92,8 @@ std::string Words::fill(std::string_view key, std::string_view name, std::string
     return text;
 }
 
-void LanguagePackages::fetch(const std::string& name, rt::PackageReply reply) {
-    bool localised = code_ != "en" && name == gameModule_;
-    inner_.fetch(localised ? code_ + "/" + name : name, std::move(reply));
+std::string LanguagePackages::nameFor(const std::string& name) const {
+    return code_ != "en" && name == gameModule_ ? code_ + "/" + name : name;
 }
 
 }  // namespace backend

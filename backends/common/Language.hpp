@@ -59,7 +59,9 @@ public:
     LanguagePackages(rt::PackageSource& inner, std::string code, std::string gameModule)
         : inner_(inner), code_(std::move(code)), gameModule_(std::move(gameModule)) {}
     std::string address(const std::string& name) const override { return inner_.address(name); }
-    void fetch(const std::string& name, rt::PackageReply reply) override;
+    void fetch(const std::string& name, rt::PackageReply reply) override { inner_.fetch(nameFor(name), std::move(reply)); }
+    // The name `inner` is asked for when module `name` is.
+    std::string nameFor(const std::string& name) const;
 
 private:
     rt::PackageSource& inner_;

@@ -534,7 +534,7 @@ void Desktop::paint(const backend::PixelRect& area) {
             paintedCloseProgress_ = ads.closeProgress();
     } else {
         paintedCloseProgress_ = -1;
-        if (failureShown_) backend::drawPackageFailure(*adCanvas_, layout_);
+        if (failureShown_) backend::drawPackageFailure(*adCanvas_, layout_, words_);
         else paintStage(area);
         if (backend::GrownUpCheck* check = checkUp())
             backend::drawGrownUpCheck(*adCanvas_, layout_, *check, checkMs(), words_);
