@@ -13,9 +13,9 @@ function(write_site name text)
   file(REMOVE ${SITE}/${name}.tmp)
 endfunction()
 
-# The packages the page fetches: one density or the other (the full ones beside them are the
-# node player's).
-file(GLOB packages RELATIVE ${SITE} ${SITE}/packages/1x/* ${SITE}/packages/2x/*)
+# The packages the page fetches: one density or the other, each with a folder per language
+# (the full ones beside them are the node player's).
+file(GLOB_RECURSE packages RELATIVE ${SITE} ${SITE}/packages/1x/* ${SITE}/packages/2x/*)
 set(loaded page.js publisher.js renderer.js worklet.js audio.js td.js td.wasm ${packages})
 set(entries)
 foreach(f ${loaded})
@@ -51,7 +51,7 @@ write_site(manifest.webmanifest "${manifest}")
 file(GLOB icon_files RELATIVE ${SITE} ${SITE}/icons/${APP_ID}*)
 set(hashes)
 set(entries)
-foreach(f index.html manifest.webmanifest loader.js ${loaded} ${icon_files})
+foreach(f index.html manifest.webmanifest words.js loader.js ${loaded} ${icon_files})
   file(SHA256 ${SITE}/${f} h)
   string(APPEND hashes "${f}=${h}\n")
   list(APPEND entries "\"${f}\": \"${h}\"")
@@ -64,6 +64,6 @@ string(CONFIGURE "${sw}" sw @ONLY)
 write_site(sw.js "${sw}")
 
 # What a static host serves, for `cmake --install`: these files, and nothing of the build's.
-string(JOIN "\n" served index.html manifest.webmanifest loader.js ${loaded} ${icon_files} sw.js)
+string(JOIN "\n" served index.html manifest.webmanifest words.js loader.js ${loaded} ${icon_files} sw.js)
 file(MAKE_DIRECTORY ${SITE}/generated)
 write_site(generated/served.txt "${served}\n")

@@ -27,6 +27,24 @@ window.tdLoader = (() => {
   if (fresh) storage.removeItem("td-fresh");
   if (sw) sw.addEventListener("controllerchange", () => { otherBuild = controlled; });
 
+  // The language of the page's words and of the game's: ?lang= when the game speaks it, else
+  // the first of the browser's languages that it speaks, matched by language ("pt-BR" is pt),
+  // else the build's default (words.js). Its game package is in a folder of its own.
+  const LANG = (() => {
+    for (const tag of [new URLSearchParams(location.search).get("lang"), ...(navigator.languages || [navigator.language])]) {
+      const code = String(tag || "").toLowerCase().match(/^[a-z]+/);
+      if (code && Object.prototype.hasOwnProperty.call(TD_WORDS, code[0])) return code[0];
+    }
+    return TD_DEFAULT_LANGUAGE;
+  })();
+  const GAME = LANG === "en" ? BUILD.game : `${LANG}/${BUILD.game}`;
+  // The page's own words and direction: right to left for Arabic.
+  document.documentElement.lang = LANG;
+  document.documentElement.dir = TD_WORDS[LANG].dir;
+  for (const el of document.querySelectorAll("[data-word]")) el.textContent = TD_WORDS[LANG].words[el.dataset.word];
+  for (const el of document.querySelectorAll("[data-word-label]"))
+    el.setAttribute("aria-label", TD_WORDS[LANG].words[el.dataset.wordLabel]);
+
   const sizeOf = (path) => (BUILD.files[path] || [0])[0];
   const packagePath = (d, name) => `packages/${d}x/${name}`;
 
@@ -41,7 +59,7 @@ window.tdLoader = (() => {
       if (!f || !f.bytes) all = false;
     };
     for (const path of [...SCRIPTS, "td.wasm"]) count(path);
-    for (const name of [BUILD.shell, BUILD.game]) {
+    for (const name of [BUILD.shell, GAME]) {
       if (density) count(packagePath(density, name));
       else {
         total += Math.max(sizeOf(packagePath(1, name)), sizeOf(packagePath(2, name)));
@@ -248,15 +266,15 @@ window.tdLoader = (() => {
   boot();
 
   return {
-    stallMs, get, fail, files,
+    stallMs, get, fail, files, lang: LANG,
     // The screen's density is known: the bar counts its packages, which start to arrive.
     setDensity(d) {
       density = d;
-      for (const name of [BUILD.shell, BUILD.game]) get(packagePath(d, name));
+      for (const name of [BUILD.shell, GAME]) get(packagePath(d, name));
       bar();
     },
-    isBuildPackage: (path) => path === packagePath(density, BUILD.shell) || path === packagePath(density, BUILD.game),
-    isGame: (path) => path === packagePath(density, BUILD.game),
+    isBuildPackage: (path) => path === packagePath(density, BUILD.shell) || path === packagePath(density, GAME),
+    isGame: (path) => path === packagePath(density, GAME),
     // The game package is in: the bar goes.
     finished() {
       booting = false;

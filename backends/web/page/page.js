@@ -95,7 +95,10 @@ class Page {
     M.stringToUTF8(folder, p, n);
     // ?grown-up-check=on puts the check in front of links in a build made without it (the
     // browser test's way to it); nothing in the address turns it off.
-    M._td_start(p, this.renderer.maxPage, this.params.get("grown-up-check") === "on" ? 1 : 0, this.publisher ? 1 : 0);
+    const nl = M.lengthBytesUTF8(tdLoader.lang) + 1, l = M._malloc(nl);
+    M.stringToUTF8(tdLoader.lang, l, nl);
+    M._td_start(p, this.renderer.maxPage, this.params.get("grown-up-check") === "on" ? 1 : 0, this.publisher ? 1 : 0, l);
+    M._free(l);
     M._free(p);
     this.started = true;
     this.resize();
@@ -111,7 +114,7 @@ class Page {
   keepOffline() {
     if (this.offline || !("serviceWorker" in navigator) || location.protocol === "file:") return;
     this.offline = true;
-    navigator.serviceWorker.register(`sw.js?density=${this.density}`)
+    navigator.serviceWorker.register(`sw.js?density=${this.density}&lang=${tdLoader.lang}`)
       .catch((e) => console.debug("no offline copy: " + e.message));
   }
 

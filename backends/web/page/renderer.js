@@ -270,6 +270,9 @@ class AdCanvas {
     g.fillStyle = AdCanvas.colour(rgba);
     g.textAlign = "center";
     g.textBaseline = "middle";
+    // Words run as their first letters' script does (Arabic from the right), the grown-up
+    // check's sum left to right on an Arabic page too.
+    g.direction = /[\u0590-\u08ff\ufb1d-\ufdff\ufe70-\ufeff]/.test(text) ? "rtl" : "ltr";
     g.fillText(text, cx, cy);
   }
 }
