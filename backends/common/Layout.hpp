@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "backends/common/PixelRect.hpp"
 #include "runtime/core/Geometry.hpp"
 #include "runtime/display/Stage.hpp"
 
@@ -14,12 +15,6 @@ inline constexpr int kStageWidth = rt::Stage::kWidth, kStageHeight = rt::Stage::
 // The strip kept above the stage for the banner, in stage units: the banner scales with the
 // game and never covers it.
 inline constexpr int kBannerUnits = 50;
-
-struct PixelRect {
-    int x = 0, y = 0, w = 0, h = 0;
-    bool contains(double px, double py) const { return px >= x && px < x + w && py >= y && py < y + h; }
-    bool operator==(const PixelRect&) const = default;
-};
 
 struct Layout {
     int outputWidth = 0, outputHeight = 0;

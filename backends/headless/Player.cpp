@@ -11,7 +11,7 @@
 #include "backends/common/Layout.hpp"
 #include "backends/common/ReplayScript.hpp"
 #include "backends/headless/Png.hpp"
-#include "backends/headless/SoftwareRenderer.hpp"
+#include "backends/software/SoftwareRenderer.hpp"
 #include "runtime/core/Number.hpp"
 #include "runtime/display/MovieClip.hpp"
 #include "runtime/events/Events.hpp"
@@ -414,7 +414,7 @@ void Player::foreground(Args) {
 
 void Player::screenshot(Args a) {
     rt::Raster frame;
-    renderFrame(runtime_.drawList(), options_.scale, frame, 0x000000ff);
+    software::renderFrame(runtime_.drawList(), options_.scale, frame, 0x000000ff);
     std::string error;
     if (!writePng(frame, a[0], &error)) throw ScriptError("cannot write " + a[0] + ": " + error);
 }

@@ -8,7 +8,7 @@
 #include <exception>
 
 #include "backends/common/ChangedAreas.hpp"
-#include "backends/headless/SoftwareRenderer.hpp"
+#include "backends/software/SoftwareRenderer.hpp"
 
 namespace sdl {
 
@@ -99,7 +99,7 @@ void SurfaceStage::follow(const rt::DrawList& list, const backend::Layout& layou
         stillItems_ = 0;
     if (settledFrames_ >= kSettleFrames && settledDepth_ > stillItems_) {
         const rt::DrawList bottom(list.begin(), list.begin() + std::ptrdiff_t(settledDepth_));
-        headless::renderFrame(bottom, layout.scale, *stillPixels_, kStageRGBA);
+        software::renderFrame(bottom, layout.scale, *stillPixels_, kStageRGBA);
         stillItems_ = settledDepth_;
     }
     painted_.clear();
@@ -121,8 +121,7 @@ void SurfaceStage::paint(const rt::DrawList& list, const backend::Layout& layout
             frame_.rgba.assign(std::size_t(stage.w) * std::size_t(stage.h) * 4, 0);
         }
         const backend::PixelRect local{out.x - stage.x, out.y - stage.y, out.w, out.h};
-        headless::renderArea(stillItems_ ? painted_ : list, layout.scale, frame_, {local.x, local.y, local.w, local.h},
-                             kStageRGBA);
+        software::renderArea(stillItems_ ? painted_ : list, layout.scale, frame_, local, kStageRGBA);
         copyToSurface(frame_, local, target, out.x, out.y);
     } catch (const std::exception& e) {
         if (!reported_) diagnostics_ << "turkey-dinner: the stage is not drawn: " << e.what() << "\n";

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "backends/headless/SoftwareRenderer.hpp"
+#include "backends/software/SoftwareRenderer.hpp"
 
 namespace {
 
@@ -94,10 +94,10 @@ const Scene& scene() {
 // Arguments: the frame's scale, then the threads (0: the renderer's default).
 void render(benchmark::State& state, const DrawList& list) {
     const double scale = double(state.range(0));
-    const headless::RenderOptions options(headless::Kernels::Fast, int(state.range(1)));
+    const software::RenderOptions options(software::Kernels::Fast, int(state.range(1)));
     Raster out;
     for (auto _ : state) {
-        headless::renderFrame(list, scale, out, 0xFFFFFFFF, options);
+        software::renderFrame(list, scale, out, 0xFFFFFFFF, options);
         benchmark::DoNotOptimize(out.rgba.data());
         benchmark::ClobberMemory();
     }
@@ -113,13 +113,13 @@ BENCHMARK(BM_RenderFrame)->ArgsProduct({{1, 2}, {1, 2, 4, 8, 0}})->Unit(benchmar
 // to sleep meanwhile, and waking them is part of the frame's cost.
 void BM_RenderFrameAfterAWait(benchmark::State& state) {
     const double scale = double(state.range(0));
-    const headless::RenderOptions options(headless::Kernels::Fast, int(state.range(1)));
+    const software::RenderOptions options(software::Kernels::Fast, int(state.range(1)));
     Raster out;
     for (auto _ : state) {
         state.PauseTiming();
         std::this_thread::sleep_for(std::chrono::milliseconds(4));
         state.ResumeTiming();
-        headless::renderFrame(scene().list, scale, out, 0xFFFFFFFF, options);
+        software::renderFrame(scene().list, scale, out, 0xFFFFFFFF, options);
         benchmark::DoNotOptimize(out.rgba.data());
         benchmark::ClobberMemory();
     }

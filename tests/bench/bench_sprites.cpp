@@ -2,7 +2,7 @@
 // software renderer drawing it (the whole-process table comes from td_spritemark).
 #include <benchmark/benchmark.h>
 
-#include "backends/headless/SoftwareRenderer.hpp"
+#include "backends/software/SoftwareRenderer.hpp"
 #include "sprites/SpriteScene.hpp"
 
 namespace {
@@ -18,10 +18,10 @@ BENCHMARK(BM_SpritesTickAndDrawList)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(be
 void BM_SpritesFrame(benchmark::State& state) {
     bench::SpriteScene scene;
     scene.setCount(int(state.range(0)));
-    const headless::RenderOptions options(headless::Kernels::Fast, int(state.range(1)));
+    const software::RenderOptions options(software::Kernels::Fast, int(state.range(1)));
     rt::Raster out;
     for (auto _ : state) {
-        headless::renderFrame(scene.step(), 1, out, 0x1099bbff, options);
+        software::renderFrame(scene.step(), 1, out, 0x1099bbff, options);
         benchmark::DoNotOptimize(out.rgba.data());
     }
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "backends/headless/Png.hpp"
-#include "backends/headless/SoftwareRenderer.hpp"
+#include "backends/software/SoftwareRenderer.hpp"
 #include "game/registerClasses.hpp"
 #include "game/src/BubbleText.hpp"
 #include "game/src/HandTooltip.hpp"
@@ -34,7 +34,7 @@ struct GalleryTest : ::testing::Test {
     // Unless `mayBeEmpty`, the area must be painted in good part.
     std::vector<std::uint8_t> shoot(const std::string& name, rt::Rect area, double scale = 1, bool mayBeEmpty = false) {
         rt::Raster frame;
-        headless::renderFrame(runtime.drawList(), scale, frame, 0xfff6e0ff);
+        software::renderFrame(runtime.drawList(), scale, frame, 0xfff6e0ff);
         area = {area.x * scale, area.y * scale, area.width * scale, area.height * scale};
         std::string error;
         EXPECT_TRUE(headless::writePng(frame, (kOut / (name + ".png")).string(), &error)) << error;
@@ -186,7 +186,7 @@ TEST_F(GalleryTest, UnderCalmMotionIdleAndCelebrationMotionsHoldStillAndStillSou
             std::set<std::vector<std::uint8_t>> frames;
             for (int f = 0; f <= 240; f += 30) {
                 rt::Raster frame;
-                headless::renderFrame(runtime.drawList(), 1, frame, 0xfff6e0ff);
+                software::renderFrame(runtime.drawList(), 1, frame, 0xfff6e0ff);
                 frames.insert(frame.rgba);
                 runtime.advanceFrames(30);
             }

@@ -6,6 +6,11 @@ if(rc EQUAL 0)
   message(FATAL_ERROR "the layer check passed a tree that breaks the layers")
 endif()
 set(expected
+  "backends/common/Stray.hpp: backends/common includes backends/web/Js.hpp"
+  "backends/common/Stray.hpp: backends/common includes game/src/Logo.hpp"
+  "backends/common/Stray.hpp: backends/common includes the platform header <X11/Xlib.h>"
+  "backends/sdl/Stray.cpp: backends/sdl includes backends/headless/Player.hpp"
+  "backends/template/Stray.cpp: no rule says what backends/template may include"
   "game/Stray.cpp: Nowhere.hpp is neither beside it nor generated"
   "game/Stray.cpp: game includes backends/sdl/Desktop.hpp"
   "game/Stray.cpp: game includes shell/Main.hpp"

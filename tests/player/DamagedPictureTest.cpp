@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "backends/headless/Player.hpp"
-#include "backends/headless/SoftwareRenderer.hpp"
+#include "backends/software/SoftwareRenderer.hpp"
 #include "runtime/display/Picture.hpp"
 #include "runtime/loading/Package.hpp"
 #include "tools/package/PackageWriter.hpp"
@@ -70,12 +70,12 @@ TEST(DamagedPicture, IsSkippedByDrawingAndHitTestsAndReportedOnce) {
     EXPECT_EQ(player.run(script, err), 0) << err.str();
     for (double scale : {1.0, 2.0}) {
         Raster frame;
-        headless::renderFrame(runtime.drawList(), scale, frame, 0x000000ff);
+        software::renderFrame(runtime.drawList(), scale, frame, 0x000000ff);
         // The good picture is drawn where the damaged one would have covered it.
         std::size_t x = std::size_t(good.bounds.x + good.bounds.width * 0.75) * std::size_t(scale);
         std::size_t y = std::size_t(good.bounds.y + good.bounds.height / 2) * std::size_t(scale);
         Raster expected;
-        headless::renderFrame({{&lib->images[0], goodPic->localMatrix(), 1}}, scale, expected, 0x000000ff);
+        software::renderFrame({{&lib->images[0], goodPic->localMatrix(), 1}}, scale, expected, 0x000000ff);
         std::size_t at = (y * std::size_t(frame.width) + x) * 4;
         EXPECT_TRUE(std::equal(frame.rgba.begin() + long(at), frame.rgba.begin() + long(at) + 4, expected.rgba.begin() + long(at)))
             << "at scale " << scale;

@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "Pictures.hpp"
-#include "backends/headless/SoftwareRenderer.hpp"
+#include "backends/software/SoftwareRenderer.hpp"
 
 namespace rt {
 namespace {
 
-using headless::Kernels;
-using headless::renderFrame;
+using software::Kernels;
+using software::renderFrame;
 
 // Texels mostly opaque, clear or soft, as real art is, with runs of each.
 std::shared_ptr<Raster> mixedRaster(int width, int height, std::mt19937& gen) {
@@ -133,9 +133,9 @@ TEST(FastKernels, AFirstPictureAtWholePixelsGoesOverTheBackgroundExactly) {
             scene.list.insert(scene.list.begin(), DrawItem{&picture, Matrix{}, f.alpha});
             for (double frameScale : kFrameScales) {
                 renderFrame(scene.list, frameScale, reference, 0x336699FF, Kernels::Reference);
-                for (const headless::RenderOptions& options :
-                     {headless::RenderOptions(Kernels::Fast, 1), headless::RenderOptions(Kernels::Baseline, 1),
-                      headless::RenderOptions(Kernels::Fast, 3, 7)}) {
+                for (const software::RenderOptions& options :
+                     {software::RenderOptions(Kernels::Fast, 1), software::RenderOptions(Kernels::Baseline, 1),
+                      software::RenderOptions(Kernels::Fast, 3, 7)}) {
                     renderFrame(scene.list, frameScale, fast, 0x336699FF, options);
                     ASSERT_TRUE(sameFrame(fast, reference))
                         << f.what << ", round " << round << " at scale " << frameScale << ", "
@@ -159,14 +159,13 @@ TEST(Bands, AnySplitDrawsTheSameBytesAsOneThread) {
     for (int round = 0; round < 20; ++round) {
         RandomScene scene(gen);
         for (double frameScale : kFrameScales) {
-            renderFrame(scene.list, frameScale, one, 0x336699FF, headless::RenderOptions(Kernels::Fast, 1));
-            renderFrame(scene.list, frameScale, reference, 0x336699FF,
-                        headless::RenderOptions(Kernels::Reference, 1));
+            renderFrame(scene.list, frameScale, one, 0x336699FF, software::RenderOptions(Kernels::Fast, 1));
+            renderFrame(scene.list, frameScale, reference, 0x336699FF, software::RenderOptions(Kernels::Reference, 1));
             ASSERT_TRUE(sameFrame(one, reference)) << "round " << round << " at scale " << frameScale;
             for (const Split& split : kSplits)
                 for (Kernels kernels : {Kernels::Fast, Kernels::Reference}) {
                     renderFrame(scene.list, frameScale, banded, 0x336699FF,
-                                headless::RenderOptions(kernels, split.threads, split.bandRows));
+                                software::RenderOptions(kernels, split.threads, split.bandRows));
                     ASSERT_TRUE(sameFrame(banded, one))
                         << "round " << round << " at scale " << frameScale << ", " << split.threads << " threads, "
                         << split.bandRows << " rows a band" << (kernels == Kernels::Reference ? " (reference)" : "");
@@ -183,12 +182,12 @@ TEST(Bands, CallersOnSeveralThreadsEachGetTheirFrame) {
     for (int k = 0; k < 4; ++k) scenes.emplace_back(gen);
     std::vector<Raster> expected(scenes.size()), got(scenes.size());
     for (std::size_t k = 0; k < scenes.size(); ++k)
-        renderFrame(scenes[k].list, 1.5, expected[k], 0x336699FF, headless::RenderOptions(Kernels::Fast, 1));
+        renderFrame(scenes[k].list, 1.5, expected[k], 0x336699FF, software::RenderOptions(Kernels::Fast, 1));
     std::vector<std::thread> callers;
     for (std::size_t k = 0; k < scenes.size(); ++k)
         callers.emplace_back([&, k] {
             for (int repeat = 0; repeat < 10; ++repeat) {
-                renderFrame(scenes[k].list, 1.5, got[k], 0x336699FF, headless::RenderOptions(Kernels::Fast, 4, 5));
+                renderFrame(scenes[k].list, 1.5, got[k], 0x336699FF, software::RenderOptions(Kernels::Fast, 4, 5));
                 if (got[k].rgba != expected[k].rgba) return;
             }
         });
@@ -198,11 +197,12 @@ TEST(Bands, CallersOnSeveralThreadsEachGetTheirFrame) {
 
 // Where `area` (clipped to the frame) covers a pixel, `painted` holds `whole`'s; elsewhere `before`'s.
 ::testing::AssertionResult paintedOnlyInside(const Raster& painted, const Raster& whole, const Raster& before,
-                                              headless::PixelRect area) {
-    const std::int64_t x0 = std::max(area.x, 0), x1 = std::min<std::int64_t>(std::int64_t(area.x) + area.width, whole.width);
+                                             backend::PixelRect area) {
+    const std::int64_t x0 = std::max(area.x, 0),
+                       x1 = std::min<std::int64_t>(std::int64_t(area.x) + area.w, whole.width);
     const std::size_t stride = std::size_t(whole.width) * 4;
     for (int y = 0; y < whole.height; ++y) {
-        const bool rowInside = y >= area.y && std::int64_t(y) < std::int64_t(area.y) + area.height && x0 < x1;
+        const bool rowInside = y >= area.y && std::int64_t(y) < std::int64_t(area.y) + area.h && x0 < x1;
         // The row in three parts: left of the area, inside it, right of it.
         const std::int64_t cuts[] = {0, rowInside ? x0 : whole.width, rowInside ? x1 : whole.width, whole.width};
         for (int part = 0; part < 3; ++part) {
@@ -232,25 +232,25 @@ TEST(RenderArea, PaintsTheWholeFramesBytesInsideAndNothingOutside) {
                 // What was there before: noise, so that any stray write shows.
                 before = whole;
                 for (auto& byte : before.rgba) byte = std::uint8_t(gen() >> 13);
-                const headless::PixelRect areas[] = {
+                const backend::PixelRect areas[] = {
                     {0, 0, w, h},
                     {int(gen() % unsigned(w)), int(gen() % unsigned(h)), 1 + int(gen() % 97), 1 + int(gen() % 61)},
-                    {int(gen() % unsigned(w)), 0, 1, h},                // one column
-                    {0, int(gen() % unsigned(h)), w, 1},                // one row
-                    {-35, -20, 90 + int(gen() % 50), 70},               // over the top left corner
-                    {w - 41, h - 13, 300, 300},                         // over the bottom right one
-                    {INT_MIN / 2, 17, INT_MAX, 3},                      // wider than any frame
+                    {int(gen() % unsigned(w)), 0, 1, h},   // one column
+                    {0, int(gen() % unsigned(h)), w, 1},   // one row
+                    {-35, -20, 90 + int(gen() % 50), 70},  // over the top left corner
+                    {w - 41, h - 13, 300, 300},            // over the bottom right one
+                    {INT_MIN / 2, 17, INT_MAX, 3},         // wider than any frame
                 };
-                for (const headless::PixelRect& area : areas) {
+                for (const backend::PixelRect& area : areas) {
                     // On one thread, and in bands on several.
                     for (const Split& split : {Split{1, 0}, kSplits[round % std::size(kSplits)]}) {
                         painted = before;
-                        headless::renderArea(scene.list, frameScale, painted, area, 0x336699FF,
-                                             headless::RenderOptions(kernels, split.threads, split.bandRows));
+                        software::renderArea(scene.list, frameScale, painted, area, 0x336699FF,
+                                             software::RenderOptions(kernels, split.threads, split.bandRows));
                         ASSERT_TRUE(paintedOnlyInside(painted, whole, before, area))
-                            << "round " << round << " at scale " << frameScale << ", area " << area.x << ","
-                            << area.y << " " << area.width << "x" << area.height << ", " << split.threads
-                            << " threads, " << split.bandRows << " rows a band";
+                            << "round " << round << " at scale " << frameScale << ", area " << area.x << "," << area.y
+                            << " " << area.w << "x" << area.h << ", " << split.threads << " threads, " << split.bandRows
+                            << " rows a band";
                     }
                 }
             }
@@ -264,26 +264,26 @@ TEST(RenderArea, AnEmptyOrOutsideAreaPaintsNothing) {
     Raster frame;
     renderFrame({}, 1, frame, 0x000000FF);
     const Raster before = frame;
-    const headless::PixelRect areas[] = {{10, 10, 0, 5}, {10, 10, 5, 0}, {10, 10, -5, 5},
-                                         {800, 0, 10, 10}, {0, 480, 10, 10}, {-10, -10, 10, 10}};
-    for (const headless::PixelRect& area : areas) {
-        headless::renderArea(scene.list, 1, frame, area, 0xFFFFFFFF);
-        ASSERT_EQ(frame.rgba, before.rgba) << area.x << "," << area.y << " " << area.width << "x" << area.height;
+    const backend::PixelRect areas[] = {{10, 10, 0, 5},   {10, 10, 5, 0},   {10, 10, -5, 5},
+                                        {800, 0, 10, 10}, {0, 480, 10, 10}, {-10, -10, 10, 10}};
+    for (const backend::PixelRect& area : areas) {
+        software::renderArea(scene.list, 1, frame, area, 0xFFFFFFFF);
+        ASSERT_EQ(frame.rgba, before.rgba) << area.x << "," << area.y << " " << area.w << "x" << area.h;
     }
 }
 
 TEST(RenderArea, RefusesARasterThatIsNotTheFrame) {
     Raster frame;
     renderFrame({}, 1, frame, 0x000000FF);
-    const headless::PixelRect area{0, 0, 10, 10};
+    const backend::PixelRect area{0, 0, 10, 10};
     // The frame of another scale, a raster never drawn, and one whose pixels do not match its size.
-    EXPECT_THROW(headless::renderArea({}, 2, frame, area, 0xFFFFFFFF), std::invalid_argument);
+    EXPECT_THROW(software::renderArea({}, 2, frame, area, 0xFFFFFFFF), std::invalid_argument);
     Raster empty;
-    EXPECT_THROW(headless::renderArea({}, 1, empty, area, 0xFFFFFFFF), std::invalid_argument);
+    EXPECT_THROW(software::renderArea({}, 1, empty, area, 0xFFFFFFFF), std::invalid_argument);
     Raster truncated = frame;
     truncated.rgba.resize(truncated.rgba.size() - 4);
-    EXPECT_THROW(headless::renderArea({}, 1, truncated, area, 0xFFFFFFFF), std::invalid_argument);
-    EXPECT_THROW(headless::renderArea({}, 0, frame, area, 0xFFFFFFFF), std::invalid_argument);
+    EXPECT_THROW(software::renderArea({}, 1, truncated, area, 0xFFFFFFFF), std::invalid_argument);
+    EXPECT_THROW(software::renderArea({}, 0, frame, area, 0xFFFFFFFF), std::invalid_argument);
 }
 
 }  // namespace

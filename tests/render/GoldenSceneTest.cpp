@@ -9,12 +9,12 @@
 
 #include "Golden.hpp"
 #include "Pictures.hpp"
-#include "backends/headless/SoftwareRenderer.hpp"
+#include "backends/software/SoftwareRenderer.hpp"
 
 namespace rt {
 namespace {
 
-using headless::renderFrame;
+using software::renderFrame;
 using test::Rgba;
 
 constexpr std::uint32_t kCream = 0xFFF4D6FF;

@@ -8,12 +8,12 @@
 #include <stdexcept>
 
 #include "Pictures.hpp"
-#include "backends/headless/SoftwareRenderer.hpp"
+#include "backends/software/SoftwareRenderer.hpp"
 
 namespace rt {
 namespace {
 
-using headless::renderFrame;
+using software::renderFrame;
 using test::makePicture;
 using test::pixelAt;
 using test::Rgba;

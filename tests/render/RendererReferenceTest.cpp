@@ -9,12 +9,12 @@
 #include <string>
 
 #include "Pictures.hpp"
-#include "backends/headless/SoftwareRenderer.hpp"
+#include "backends/software/SoftwareRenderer.hpp"
 
 namespace rt {
 namespace {
 
-using headless::renderFrame;
+using software::renderFrame;
 using test::Rgba;
 
 struct Colour {

@@ -10,7 +10,7 @@
 #include <stdexcept>
 
 #include "backends/headless/Png.hpp"
-#include "backends/headless/SoftwareRenderer.hpp"
+#include "backends/software/SoftwareRenderer.hpp"
 #include "runtime/Runtime.hpp"
 #include "runtime/display/MovieClip.hpp"
 #include "runtime/display/SimpleButton.hpp"
@@ -106,7 +106,7 @@ struct KitchenScene {
 
     rt::Raster render(double scale = 1) {
         rt::Raster frame;
-        headless::renderFrame(runtime.drawList(), scale, frame, kBackdrop);
+        software::renderFrame(runtime.drawList(), scale, frame, kBackdrop);
         return frame;
     }
     static std::vector<std::uint8_t> cut(const rt::Raster& r, rt::Rect a) {

@@ -13,7 +13,7 @@
 
 #include "Settings.hpp"
 #include "backends/headless/Png.hpp"
-#include "backends/headless/SoftwareRenderer.hpp"
+#include "backends/software/SoftwareRenderer.hpp"
 #include "game/registerClasses.hpp"
 #include "game/src/ScreenFinalTovina.hpp"
 #include "game/src/URLList.hpp"
@@ -93,7 +93,7 @@ struct ScreenFinalTovinaTest : ::testing::Test {
     rt::Raster shoot(const std::string& name) {
         std::filesystem::create_directories(kOut);
         rt::Raster frame;
-        headless::renderFrame(runtime.drawList(), 1, frame, 0x000000ff);
+        software::renderFrame(runtime.drawList(), 1, frame, 0x000000ff);
         std::string error;
         EXPECT_TRUE(headless::writePng(frame, (kOut / (name + ".png")).string(), &error)) << error;
         return frame;

@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "backends/headless/Png.hpp"
-#include "backends/headless/SoftwareRenderer.hpp"
+#include "backends/software/SoftwareRenderer.hpp"
 #include "game/customEvents/CustomEvent.hpp"
 #include "game/registerClasses.hpp"
 #include "game/src/ScreenKitchen.hpp"
@@ -137,7 +137,7 @@ struct ScreenKitchenPlayTest : ::testing::Test {
     }
     void shoot(const std::string& name) {
         rt::Raster frame;
-        headless::renderFrame(runtime.drawList(), 1, frame, 0xffffffff);
+        software::renderFrame(runtime.drawList(), 1, frame, 0xffffffff);
         char number[16];
         std::snprintf(number, sizeof number, "%02d", ++shots);
         std::string error;

@@ -10,7 +10,7 @@
 #include <map>
 
 #include "backends/headless/Png.hpp"
-#include "backends/headless/SoftwareRenderer.hpp"
+#include "backends/software/SoftwareRenderer.hpp"
 #include "game/customEvents/CustomEvent.hpp"
 #include "game/registerClasses.hpp"
 #include "game/src/ScreenShoppingTovina.hpp"
@@ -131,7 +131,7 @@ struct ScreenShoppingTovinaTest : ::testing::Test {
         std::filesystem::create_directories(kShots);
         for (double scale : {1.0, 2.0}) {
             rt::Raster frame;
-            headless::renderFrame(runtime.drawList(), scale, frame, 0x000000ff);
+            software::renderFrame(runtime.drawList(), scale, frame, 0x000000ff);
             std::string error;
             std::string file = "shop_" + name + (scale == 1 ? "" : "@2x") + ".png";
             EXPECT_TRUE(headless::writePng(frame, (kShots / file).string(), &error)) << error;

@@ -12,15 +12,15 @@
 #include <memory>
 #include <sstream>
 
-#include "support/AppRuntime.hpp"
 #include "XSession.hpp"
 #include "XWindow.hpp"
-#include "backends/headless/Player.hpp"
-#include "backends/headless/Png.hpp"
-#include "backends/headless/SoftwareRenderer.hpp"
 #include "backends/common/AdPainter.hpp"
 #include "backends/common/GrownUpCheck.hpp"
 #include "backends/common/Layout.hpp"
+#include "backends/headless/Player.hpp"
+#include "backends/headless/Png.hpp"
+#include "backends/software/SoftwareRenderer.hpp"
+#include "support/AppRuntime.hpp"
 
 namespace sdltest {
 namespace {
@@ -270,7 +270,7 @@ TEST_P(DesktopWindowDrawing, ShowsTheStageLetterboxedBelowTheBannerTakesAClickAn
     double best = 1e9;
     while (reference.runtime.clock().frameCount() < framesSoFar) {
         reference.runtime.advanceFrames(1);
-        headless::renderFrame(reference.runtime.drawList(), layout.scale, frame, 0x000000ff);
+        software::renderFrame(reference.runtime.drawList(), layout.scale, frame, 0x000000ff);
         int far = 0;
         if (double d = difference(frame, 4, far); d < best) {
             best = d;

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "backends/software/SoftwareRenderer.hpp"
 #include "support/AppRuntime.hpp"
-#include "backends/headless/SoftwareRenderer.hpp"
 
 namespace sdl {
 namespace {
@@ -65,7 +65,7 @@ TEST(StageRenderer, DrawsTheFrameLikeTheReferenceRendererInsideTheStageOnly) {
     EXPECT_GT(renderer.textureCount(), 5u);
 
     rt::Raster reference;
-    headless::renderFrame(list, 1, reference, 0x010203ff);
+    software::renderFrame(list, 1, reference, 0x010203ff);
     double total = 0;
     int far = 0;
     for (int y = 0; y < 480; ++y)

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "backends/common/ChangedAreas.hpp"
-#include "backends/headless/SoftwareRenderer.hpp"
+#include "backends/software/SoftwareRenderer.hpp"
 #include "support/AppRuntime.hpp"
 
 namespace sdl {
@@ -58,7 +58,7 @@ TEST_P(SurfaceStageFormats, PaintsTheHeadlessFramesPixelsInsideTheAreasOnly) {
     const rt::DrawList list = app.runtime.drawList();
     const backend::Layout layout = backend::computeLayout(c.width, c.height);
     rt::Raster frame;
-    headless::renderFrame(list, layout.scale, frame, 0x000000ff);
+    software::renderFrame(list, layout.scale, frame, 0x000000ff);
 
     SurfacePtr target = makeSurface(c.width, c.height, c.format);
     ASSERT_TRUE(target) << SDL_GetError();
@@ -129,7 +129,7 @@ TEST(SurfaceStage, StillPictureGivesTheSameFramesAndGoesWhenTheBottomMoves) {
         app.runtime.advanceFrames(1);
         paintChanges(app.runtime.drawList());
         if (i % 10 == 9) {
-            headless::renderFrame(shown, layout.scale, frame, 0x000000ff);
+            software::renderFrame(shown, layout.scale, frame, 0x000000ff);
             ASSERT_EQ(stageDiffers(*target, layout, frame), "") << "after frame " << i;
         }
     }
@@ -142,7 +142,7 @@ TEST(SurfaceStage, StillPictureGivesTheSameFramesAndGoesWhenTheBottomMoves) {
     moved[0].transform.ty += 2;
     paintChanges(moved);
     EXPECT_EQ(stage.stillItems(), 0u);
-    headless::renderFrame(moved, layout.scale, frame, 0x000000ff);
+    software::renderFrame(moved, layout.scale, frame, 0x000000ff);
     EXPECT_EQ(stageDiffers(*target, layout, frame), "");
 
     // The window grows: the next frames are painted at the new scale.
@@ -166,7 +166,7 @@ TEST(SurfaceStage, StillPictureGivesTheSameFramesAndGoesWhenTheBottomMoves) {
         paintChanges(app.runtime.drawList());
     }
     EXPECT_GT(stage.stillItems(), 0u);
-    headless::renderFrame(shown, layout.scale, frame, 0x000000ff);
+    software::renderFrame(shown, layout.scale, frame, 0x000000ff);
     EXPECT_EQ(stageDiffers(*target, layout, frame), "");
     EXPECT_EQ(diagnostics.str(), "");
 }

@@ -21,9 +21,9 @@
 
 #include "SpriteScene.hpp"
 #include "backends/common/Layout.hpp"
-#include "backends/headless/SoftwareRenderer.hpp"
 #include "backends/sdl/GpuCheck.hpp"
 #include "backends/sdl/StageRenderer.hpp"
+#include "backends/software/SoftwareRenderer.hpp"
 
 namespace {
 
@@ -182,9 +182,7 @@ int main(int argc, char** argv) {
         frame = [&] { window->draw(scene.step()); };
     } else {
         what = "software " + fixed(o.scale, 1) + "x";
-        frame = [&] {
-            headless::renderFrame(scene.step(), o.scale, out, 0x1099bbff);
-        };
+        frame = [&] { software::renderFrame(scene.step(), o.scale, out, 0x1099bbff); };
     }
 
     std::vector<std::vector<std::string>> rows;

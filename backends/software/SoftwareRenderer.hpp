@@ -5,10 +5,11 @@
 
 #include <cstdint>
 
+#include "backends/common/PixelRect.hpp"
 #include "runtime/display/DrawList.hpp"
 #include "runtime/loading/Library.hpp"
 
-namespace headless {
+namespace software {
 
 // Paints `list` in order over a background into `out`, which becomes round(800*scale) x
 // round(480*scale) pixels showing the whole stage. Pictures use their 2x raster when
@@ -42,17 +43,12 @@ struct RenderOptions {
 void renderFrame(const rt::DrawList& list, double scale, rt::Raster& out, std::uint32_t backgroundRGBA,
                  const RenderOptions& options = {});
 
-// Frame pixels: columns x to x+width-1, rows y to y+height-1.
-struct PixelRect {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
 // Paints only `area` of the frame renderFrame would make: inside it the same bytes, the
 // background filled there alone; every pixel outside it keeps what it was. `out` must already
 // be that frame (its size for `scale`, e.g. from an earlier renderFrame), or this throws
 // std::invalid_argument, as it does for an unusable scale. The area is clipped to the frame;
 // an empty one paints nothing.
-void renderArea(const rt::DrawList& list, double scale, rt::Raster& out, PixelRect area,
+void renderArea(const rt::DrawList& list, double scale, rt::Raster& out, backend::PixelRect area,
                 std::uint32_t backgroundRGBA, const RenderOptions& options = {});
 
-}  // namespace headless
+}  // namespace software

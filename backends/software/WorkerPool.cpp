@@ -1,4 +1,4 @@
-#include "backends/headless/WorkerPool.hpp"
+#include "backends/software/WorkerPool.hpp"
 
 #include <algorithm>
 
@@ -15,7 +15,7 @@
 #include <vector>
 #endif
 
-namespace headless {
+namespace software {
 
 namespace {
 
@@ -222,4 +222,4 @@ int defaultThreads() {
 #endif
 }
 
-}  // namespace headless
+}  // namespace software

@@ -1,4 +1,4 @@
-#include "backends/headless/SoftwareRenderer.hpp"
+#include "backends/software/SoftwareRenderer.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -14,11 +14,12 @@
 #include <immintrin.h>
 #endif
 
-#include "backends/headless/WorkerPool.hpp"
+#include "backends/software/WorkerPool.hpp"
 #include "runtime/display/Stage.hpp"
 
-namespace headless {
+namespace software {
 
+using backend::PixelRect;
 using rt::DrawItem;
 using rt::DrawList;
 using rt::Matrix;
@@ -406,10 +407,10 @@ inline void fillSpan(std::uint8_t* dst, int n, std::uint32_t premultipliedRGBA) 
 }
 
 void fill(Raster& out, const PixelRect& area, std::uint32_t premultipliedRGBA) {
-    const std::size_t stride = std::size_t(out.width) * 4, rowBytes = std::size_t(area.width) * 4;
+    const std::size_t stride = std::size_t(out.width) * 4, rowBytes = std::size_t(area.w) * 4;
     std::uint8_t* const first = out.rgba.data() + std::size_t(area.y) * stride + std::size_t(area.x) * 4;
-    fillSpan(first, area.width, premultipliedRGBA);
-    for (int y = 1; y < area.height; ++y) std::memcpy(first + std::size_t(y) * stride, first, rowBytes);
+    fillSpan(first, area.w, premultipliedRGBA);
+    for (int y = 1; y < area.h; ++y) std::memcpy(first + std::size_t(y) * stride, first, rowBytes);
 }
 
 // Where the run of texels from k on whose alpha is `Alpha` (clear or opaque) ends, before n:
@@ -591,8 +592,8 @@ void drawRows(const Prepared& p, Raster& out, const PixelRect& area, const SpanK
     const Matrix& toSource = p.toSource;
     const Source& src = p.src;
     const std::size_t outStride = std::size_t(out.width) * 4;
-    const int rowBegin = std::max(p.y0, area.y), rowEnd = std::min(p.y1, area.y + area.height);
-    const int columnEnd = area.x + area.width;
+    const int rowBegin = std::max(p.y0, area.y), rowEnd = std::min(p.y1, area.y + area.h);
+    const int columnEnd = area.x + area.w;
     auto fillRow = [&](int y, int x0, int x1) {
         if (x0 < x1) fillSpan(out.rgba.data() + std::size_t(y) * outStride + std::size_t(x0) * 4, x1 - x0, under);
     };
@@ -633,7 +634,7 @@ void drawRows(const Prepared& p, Raster& out, const PixelRect& area, const SpanK
         const bool reaches = lo < hi;
         const int xa = reaches ? std::max(p.x0, int(std::floor(lo)) - 1) : 0;
         const int xb = reaches ? std::min(p.x1, int(std::ceil(hi)) + 1) : 0;
-        for (int y = Over ? area.y : rowBegin, end = Over ? area.y + area.height : rowEnd; y < end; ++y) {
+        for (int y = Over ? area.y : rowBegin, end = Over ? area.y + area.h : rowEnd; y < end; ++y) {
             const double tBase = tBaseAt(y + 0.5);
             if (reaches && y >= rowBegin && y < rowEnd && tBase > -1 && tBase < src.height)
                 draw(y, xa, xb, sBase, tBase);
@@ -750,11 +751,11 @@ void paint(const DrawList& list, double scale, Raster& out, const PixelRect& are
     std::vector<Prepared>& items = work.items;
     items.clear();
     Prepared p;
-    std::int64_t pixels = std::int64_t(area.width) * area.height / 16;
+    std::int64_t pixels = std::int64_t(area.w) * area.h / 16;
     for (const DrawItem& item : list) {
         if (!prepare(item, toPixels, density, frame, p)) continue;
-        const int w = std::min(p.x1, area.x + area.width) - std::max(p.x0, area.x);
-        const int h = std::min(p.y1, area.y + area.height) - std::max(p.y0, area.y);
+        const int w = std::min(p.x1, area.x + area.w) - std::max(p.x0, area.x);
+        const int h = std::min(p.y1, area.y + area.h) - std::max(p.y0, area.y);
         if (w <= 0 || h <= 0) continue;
         pixels += std::int64_t(w) * h;
         items.push_back(p);
@@ -763,11 +764,11 @@ void paint(const DrawList& list, double scale, Raster& out, const PixelRect& are
     int threads = options.threads > 0 ? std::min(options.threads, kMostThreadsAsked) : defaultThreads();
     if (options.threads <= 0 && pixels < kLeastPixelsToShare) threads = 1;
     int rows = options.bandRows > 0 ? options.bandRows
-                                    : std::max(kLeastBandRows, (area.height + threads * kBandsPerThread - 1) /
+                                    : std::max(kLeastBandRows, (area.h + threads * kBandsPerThread - 1) /
                                                                    (threads * kBandsPerThread));
-    if (threads == 1) rows = area.height;
-    rows = std::min(rows, area.height);
-    const int bands = (area.height + rows - 1) / rows;
+    if (threads == 1) rows = area.h;
+    rows = std::min(rows, area.h);
+    const int bands = (area.h + rows - 1) / rows;
 
     // Which items each band meets, band by band in the list's order.
     std::vector<int>& start = work.bandStart;
@@ -775,7 +776,7 @@ void paint(const DrawList& list, double scale, Raster& out, const PixelRect& are
     start.assign(std::size_t(bands) + 1, 0);
     auto bandsOf = [&](const Prepared& q) {
         return std::pair{(std::max(q.y0, area.y) - area.y) / rows,
-                         (std::min(q.y1, area.y + area.height) - 1 - area.y) / rows + 1};
+                         (std::min(q.y1, area.y + area.h) - 1 - area.y) / rows + 1};
     };
     if (bands > 1) {
         for (const Prepared& q : items) {
@@ -796,7 +797,7 @@ void paint(const DrawList& list, double scale, Raster& out, const PixelRect& are
     const SpanKernels spans = spanKernels(options.kernels);
     auto drawBand = [&](int band) {
         const int top = area.y + band * rows;
-        const PixelRect part{area.x, top, area.width, std::min(rows, area.y + area.height - top)};
+        const PixelRect part{area.x, top, area.w, std::min(rows, area.y + area.h - top)};
         const int first = bands == 1 ? 0 : start[std::size_t(band)];
         const int end = bands == 1 ? int(items.size()) : start[std::size_t(band) + 1];
         auto itemAt = [&](int k) -> const Prepared& {
@@ -842,10 +843,10 @@ void renderArea(const DrawList& list, double scale, Raster& out, PixelRect area,
         throw std::invalid_argument("renderArea: the raster is not a frame of scale " + std::to_string(scale));
     // The part of the area inside the frame; 64-bit sums, so that no edge overflows.
     const std::int64_t x0 = std::max<std::int64_t>(area.x, 0), y0 = std::max<std::int64_t>(area.y, 0);
-    const std::int64_t x1 = std::min<std::int64_t>(std::int64_t(area.x) + area.width, frame.width);
-    const std::int64_t y1 = std::min<std::int64_t>(std::int64_t(area.y) + area.height, frame.height);
+    const std::int64_t x1 = std::min<std::int64_t>(std::int64_t(area.x) + area.w, frame.width);
+    const std::int64_t y1 = std::min<std::int64_t>(std::int64_t(area.y) + area.h, frame.height);
     if (x0 >= x1 || y0 >= y1) return;
     paint(list, scale, out, {int(x0), int(y0), int(x1 - x0), int(y1 - y0)}, backgroundRGBA, options);
 }
 
-}  // namespace headless
+}  // namespace software

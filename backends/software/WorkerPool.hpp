@@ -7,7 +7,7 @@
 
 #include <functional>
 
-namespace headless {
+namespace software {
 
 // Runs task(0) to task(count-1), each once, on up to `threads` threads (the caller's counted),
 // and returns when all have run. Parts are handed out in order to whichever thread is free, so
@@ -18,4 +18,4 @@ void runParts(int count, int threads, const std::function<void(int)>& task);
 // The threads a job may use by default: the machine's cores, at most a handful.
 int defaultThreads();
 
-}  // namespace headless
+}  // namespace software
