@@ -7,15 +7,14 @@
 
 #include "Settings.hpp"
 #include "app/Options.hpp"
+#include "backends/classes/AppClasses.hpp"
 #include "backends/common/Backend.hpp"
 #include "backends/common/CheckedPlatform.hpp"
 #include "backends/common/Printable.hpp"
 #include "backends/common/Language.hpp"
 #include "backends/headless/Player.hpp"
 #include "backends/headless/PlayerPackages.hpp"
-#include "game/registerClasses.hpp"
 #include "runtime/loading/Package.hpp"
-#include "shell/Main.hpp"
 #ifdef TD_HAVE_SDL
 #include "backends/sdl/Desktop.hpp"
 #endif
@@ -48,11 +47,6 @@ std::string packageDir(const char* argv0) {
     std::filesystem::path beside = exe.parent_path() / "packages";
     if (std::filesystem::is_directory(beside, ec)) return beside.string();
     return (exe.parent_path() / TD_INSTALLED_PACKAGES).lexically_normal().string();
-}
-
-void registerAll(rt::SymbolTable& symbols) {
-    shell::registerClasses(symbols);
-    game::registerClasses(symbols);
 }
 
 const std::string kShellPackage = std::string("shell") + settings::kModuleExtension;
@@ -90,7 +84,7 @@ int runHeadless(const app::Options& o, const std::string& packages, const std::s
     rt::Runtime rt(platform, {"", o.seed, &inLanguage});
     runtime = &rt;
     rt.setCalmMotion(o.calmMotion);
-    if (std::optional<std::string> why = backend::startApp(rt, {registerAll, kShellPackage})) {
+    if (std::optional<std::string> why = backend::startApp(rt, {backend::registerAll, kShellPackage})) {
         platform.packageFailed(*why);
         std::cerr << "turkey-dinner: cannot start the app: " << backend::printable(*why) << "\n";
         return backend::kExitPackageFailed;
@@ -141,7 +135,7 @@ int main(int argc, char** argv) {
     if (o->headless) return runHeadless(*o, packages, lang);
 #ifdef TD_HAVE_SDL
     sdl::DesktopOptions desktop{o->seed, o->timestamps, o->record, o->trace, o->grownUpCheck, o->calmMotion, lang};
-    return sdl::runDesktop(desktop, packages, registerAll, kShellPackage);
+    return sdl::runDesktop(desktop, packages, backend::registerAll, kShellPackage);
 #else
     std::cerr << "turkey-dinner: this build has no window; use --headless\n";
     return 2;

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "Settings.hpp"
+#include "backends/classes/AppClasses.hpp"
 #include "backends/common/AudioQueue.hpp"
 #include "backends/common/Backend.hpp"
 #include "backends/common/ChangedAreas.hpp"
 #include "backends/common/CheckPainter.hpp"
 #include "backends/web/Quads.hpp"
-#include "game/registerClasses.hpp"
-#include "shell/Main.hpp"
+#include "runtime/events/Events.hpp"
 
 namespace web {
 
@@ -18,10 +18,7 @@ namespace {
 // every missed frame.
 constexpr int kMaxCatchUpFrames = 10;
 
-void registerAll(rt::SymbolTable& symbols) {
-    shell::registerClasses(symbols);
-    game::registerClasses(symbols);
-}
+using backend::registerAll;
 
 bool openInPage(const std::string& address, std::string& error) {
     if (js::open(address)) return true;

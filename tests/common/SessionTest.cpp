@@ -151,7 +151,7 @@ TEST(Session, RecordingReplaysHeadlessToTheSameLines) {
 
     rt::LinePlatform platform;
     rt::Runtime runtime(platform, {TD_PACKAGE_DIR, 7});
-    fixture::registerAll(runtime.symbols());
+    backend::registerAll(runtime.symbols());
     runtime.startApp(fixture::shellPackage());
     headless::Player player(runtime, platform, {});
     std::istringstream script(record.str());
@@ -165,7 +165,7 @@ TEST(Session, RecordingReplaysHeadlessToTheSameLines) {
 // slid off, a pass by the digits and a held OK, then the game's input again.
 TEST(Session, InputOverTheGrownUpCheckReplaysToTheSameLines) {
     auto startApp = [](rt::Runtime& runtime) {
-        fixture::registerAll(runtime.symbols());
+        backend::registerAll(runtime.symbols());
         runtime.startApp(fixture::shellPackage());
     };
     std::ostringstream record;

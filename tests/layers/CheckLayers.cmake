@@ -6,9 +6,10 @@
 # and each backend folder is a layer of its own, on runtime/:
 #   backends/common    what every backend shares (no platform header)
 #   backends/software  the software renderer, on common (no platform header)
+#   backends/classes   the app's classes: the only backend code that sees shell/ and game/
 #   backends/headless  the headless player, on common and software (no platform header)
 #   backends/sdl       the desktop, on common and software
-#   backends/web       the page, on common, and the shell and the game it registers
+#   backends/web       the page, on common and classes
 # A backend folder without a rule here is itself a fault: a new one says what it stands on.
 # A name without a folder must be a file beside the includer, or a header the build generates.
 # Usage: cmake -DROOT=<tree> -P CheckLayers.cmake   (fails listing each stray include)
@@ -25,9 +26,10 @@ set(allow_shell runtime shell)
 set(allow_tools runtime tools)
 set(allow_backends/common runtime backends/common)
 set(allow_backends/software runtime backends/common backends/software)
+set(allow_backends/classes runtime game shell backends/classes)
 set(allow_backends/headless runtime backends/common backends/software backends/headless)
 set(allow_backends/sdl runtime backends/common backends/software backends/sdl)
-set(allow_backends/web runtime game shell backends/common backends/web)
+set(allow_backends/web runtime backends/common backends/classes backends/web)
 set(no_platform runtime game shell backends/common backends/software backends/headless)
 
 # The layer of a path below the root: its first folder, or its first two under backends/.

@@ -6,17 +6,11 @@
 #include <string>
 
 #include "Settings.hpp"
-#include "game/registerClasses.hpp"
+#include "backends/classes/AppClasses.hpp"
 #include "runtime/Runtime.hpp"
 #include "runtime/platform/LinePlatform.hpp"
-#include "shell/Main.hpp"
 
 namespace fixture {
-
-inline void registerAll(rt::SymbolTable& symbols) {
-    shell::registerClasses(symbols);
-    game::registerClasses(symbols);
-}
 
 inline std::string shellPackage() { return std::string("shell") + settings::kModuleExtension; }
 
@@ -25,7 +19,7 @@ struct AppRuntime {
     rt::Runtime runtime;
 
     explicit AppRuntime(std::uint64_t seed = 1) : runtime(platform, {TD_PACKAGE_DIR, seed}) {
-        registerAll(runtime.symbols());
+        backend::registerAll(runtime.symbols());
         runtime.startApp(shellPackage());
     }
 };

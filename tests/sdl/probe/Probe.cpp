@@ -12,16 +12,8 @@
 #include <string>
 
 #include "Settings.hpp"
+#include "backends/classes/AppClasses.hpp"
 #include "backends/sdl/Desktop.hpp"
-#include "game/registerClasses.hpp"
-#include "shell/Main.hpp"
-
-namespace {
-void registerAll(rt::SymbolTable& symbols) {
-    shell::registerClasses(symbols);
-    game::registerClasses(symbols);
-}
-}  // namespace
 
 int main(int argc, char** argv) {
     auto start = std::chrono::steady_clock::now();
@@ -46,5 +38,6 @@ int main(int argc, char** argv) {
         std::cerr << "first frame of a loaded module shown after " << ms << " ms\n";
     };
     std::string packages = std::string(TD_PACKAGE_DIR);
-    return sdl::runDesktop(options, packages, registerAll, std::string("shell") + settings::kModuleExtension, probe);
+    return sdl::runDesktop(options, packages, backend::registerAll, std::string("shell") + settings::kModuleExtension,
+                           probe);
 }
