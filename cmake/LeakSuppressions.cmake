@@ -5,5 +5,6 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_L
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/lsan.supp td_lsan_lines REGEX "^leak:")
 list(JOIN td_lsan_lines "\\n" td_lsan_text)
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/LeakSuppressions.cpp CONTENT
-  "// Generated from cmake/lsan.supp.\nextern \"C\" const char* __lsan_default_suppressions() { return \"${td_lsan_text}\\n\"; }\n")
+  "// Generated from cmake/lsan.supp.\nextern \"C\" const char* __lsan_default_suppressions();\n\
+extern \"C\" const char* __lsan_default_suppressions() { return \"${td_lsan_text}\\n\"; }\n")
 add_library(td_leak_suppressions OBJECT ${CMAKE_BINARY_DIR}/generated/LeakSuppressions.cpp)

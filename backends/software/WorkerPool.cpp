@@ -19,16 +19,16 @@ namespace software {
 
 namespace {
 
-// Past this many threads a frame's memory traffic, not its arithmetic, sets the pace.
-constexpr int kMostThreads = 8;
-// More than anyone should ask for: helpers are started up to this many.
-constexpr int kMostHelpers = 63;
-
 void runInline(int count, const std::function<void(int)>& task) {
     for (int i = 0; i < count; ++i) task(i);
 }
 
 #if TD_POOL_THREADS
+
+// Past this many threads a frame's memory traffic, not its arithmetic, sets the pace.
+constexpr int kMostThreads = 8;
+// More than anyone should ask for: helpers are started up to this many.
+constexpr int kMostHelpers = 63;
 
 // The parts are split into one run of consecutive parts per thread, and thread k (the caller
 // is 0, helper i is i+1) starts on run k each time: a frame drawn band by band finds its rows

@@ -12,7 +12,7 @@
 #include "Score.hpp"
 
 namespace synth {
-void PrintTo(const SoundEntry& sound, std::ostream* out) { *out << sound.file; }
+inline void PrintTo(const SoundEntry& sound, std::ostream* out) { *out << sound.file; }
 }  // namespace synth
 
 namespace {
