@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine, builds everything and runs every test: the release
-# build with gcc and with clang, the browser build, the AddressSanitizer/UBSan build, and a
-# short fuzz run of the package reader.
+# build with gcc and with clang, the browser build, the AddressSanitizer/UBSan build, the
+# renderer under ThreadSanitizer, and a short fuzz run of the package reader.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -29,6 +29,12 @@ ctest --preset clang -j "$jobs"
 cmake --preset debug
 cmake --build --preset debug -j "$jobs"
 ctest --preset debug -j "$jobs"
+
+# The renderer's tests and its thread pool under ThreadSanitizer (about a minute to build and
+# a minute and a half to run on two cores).
+cmake --preset tsan
+cmake --build --preset tsan -j "$jobs"
+ctest --preset tsan -j "$jobs"
 
 cmake --preset fuzz
 cmake --build --preset fuzz -j "$jobs"
