@@ -56,21 +56,21 @@ rt::Point ScreenKitchen::inOven(const rt::DisplayObject& part) const {
 void ScreenKitchen::broadcast(const char* type) { requireStage().dispatchEvent(CustomEvent(type, emptyData())); }
 
 void ScreenKitchen::init() {
-    dummyClip = rt::make<DraggableElement>();
-    dummyClip->setName("noname");
-    currentClip = dummyClip;
+    dummyClip_ = rt::make<DraggableElement>();
+    dummyClip_->setName("noname");
+    currentClip_ = dummyClip_;
 
-    handTooltip = rt::make<HandTooltip>();
-    handTooltip->hide();
-    addChild(handTooltip);
+    handTooltip_ = rt::make<HandTooltip>();
+    handTooltip_->hide();
+    addChild(handTooltip_);
 
-    bubbleText = rt::make<BubbleText>();
-    bubbleText->setX(195);
-    bubbleText->setY(40);
-    addChild(bubbleText);
-    bubbleText->content(bubbleFrame);
-    bubbleText->bubble()->gotoAndStop("right_center");
-    bubbleText->addEventListener(BubbleText::COMPLETE, rt::Handler(this, &ScreenKitchen::onBubbleComplete));
+    bubbleText_ = rt::make<BubbleText>();
+    bubbleText_->setX(195);
+    bubbleText_->setY(40);
+    addChild(bubbleText_);
+    bubbleText_->content(bubbleFrame_);
+    bubbleText_->bubble()->gotoAndStop("right_center");
+    bubbleText_->addEventListener(BubbleText::COMPLETE, rt::Handler(this, &ScreenKitchen::onBubbleComplete));
 
     startState();
     partOf(*this, "moreButton")->addEventListener(rt::events::MOUSE_UP, rt::Handler(this, &ScreenKitchen::onMoreUpHandler));
@@ -192,9 +192,9 @@ void ScreenKitchen::startTable() {
 }
 
 void ScreenKitchen::onBubbleComplete(rt::Event&) {
-    bubbleText->removeEventListener(BubbleText::COMPLETE, rt::Handler(this, &ScreenKitchen::onBubbleComplete));
-    ++bubbleFrame;
-    handTooltip->show();
+    bubbleText_->removeEventListener(BubbleText::COMPLETE, rt::Handler(this, &ScreenKitchen::onBubbleComplete));
+    ++bubbleFrame_;
+    handTooltip_->show();
     start();
 }
 
@@ -207,15 +207,15 @@ void ScreenKitchen::setupNextElement(DraggableElement& next) {
     handTowards(next);
 }
 
-void ScreenKitchen::handTowards(rt::Point p) { handTooltip->updateHandPos(p.x, p.y - 65, 115, true); }
+void ScreenKitchen::handTowards(rt::Point p) { handTooltip_->updateHandPos(p.x, p.y - 65, 115, true); }
 
 bool ScreenKitchen::testCollision(const rt::DisplayObject& moving, const rt::DisplayObjectContainer& target) const {
     return moving.hitTestObject(*partOf(target, "hitTestBox"));
 }
 
 void ScreenKitchen::resetCurrentClip() {
-    auto placed = std::dynamic_pointer_cast<DraggableElement>(currentClip);
-    if (!placed) throw rt::NullReferenceError("the current clip '" + currentClip->name() + "' is not an item");
+    auto placed = std::dynamic_pointer_cast<DraggableElement>(currentClip_);
+    if (!placed) throw rt::NullReferenceError("the current clip '" + currentClip_->name() + "' is not an item");
     placed->hide();
     placed->reset();
     placed->draggable = false;
@@ -223,14 +223,14 @@ void ScreenKitchen::resetCurrentClip() {
     placed->disable();
     placed->removeEventListener(rt::events::MOUSE_DOWN, rt::Handler(this, &ScreenKitchen::onMouseDownHandler));
     placed->removeEventListener(rt::events::MOUSE_UP, rt::Handler(this, &ScreenKitchen::onMouseUpHandler));
-    currentClip = dummyClip;
+    currentClip_ = dummyClip_;
 }
 
 void ScreenKitchen::onMouseDownHandler(rt::Event& e) {
     broadcast(CustomEvent::CURSOR_HIDE);
     auto* pressed = dynamic_cast<rt::DisplayObject*>(e.currentTarget());
     if (!pressed) return;
-    currentClip = pressed->shared();
+    currentClip_ = pressed->shared();
     rt::Runtime::require().trace(pressed->name());
 
     const std::string& name = pressed->name();
@@ -238,7 +238,7 @@ void ScreenKitchen::onMouseDownHandler(rt::Event& e) {
         handTowards(*partOf(*this, "bowl"));
     } else if (name == "turkey_dish_dummy") {
         // Each press opens the door afresh, so a miss and a new press replay the opening.
-        isOvenOpen = true;
+        watching_ = Watch::IsOvenOpen;
         auto ovenDoor = door();
         ovenDoor->gotoAndPlay(1);
         watch(ovenDoor);
@@ -270,16 +270,16 @@ void ScreenKitchen::onMouseUpHandler(rt::Event&) {
         {"lemons", false, served, &S::lemonsPlaced},
     };
 
-    const std::string name = currentClip->name();
+    const std::string name = currentClip_->name();
     if (name == "arrow") {
         arrowReleased();
         return;
     }
     for (const Drop& d : drops) {
         if (name != d.name) continue;
-        std::shared_ptr<rt::DisplayObject> moving = currentClip;
+        std::shared_ptr<rt::DisplayObject> moving = currentClip_;
         if (d.byHitBox) {
-            auto carried = std::dynamic_pointer_cast<rt::DisplayObjectContainer>(currentClip);
+            auto carried = std::dynamic_pointer_cast<rt::DisplayObjectContainer>(currentClip_);
             if (!carried) throw rt::NullReferenceError("'" + name + "' has no hitTestBox");
             moving = partOf(*carried, "hitTestBox");
         }
@@ -299,8 +299,8 @@ void ScreenKitchen::dishPlaced() {
 // Step 2: the spoon in the bowl starts the stuffing animation in the dish copy.
 void ScreenKitchen::spoonPlaced() {
     resetCurrentClip();
-    handTooltip->hide();
-    stuffingTurkey = true;
+    handTooltip_->hide();
+    watching_ = Watch::StuffingTurkey;
     broadcast(CustomEvent::CURSOR_SHOW);
     auto spoon = clipIn(*item("turkey_dish_dummy"), "spoon");
     spoon->setVisible(true);
@@ -324,7 +324,7 @@ void ScreenKitchen::startOven(rt::Event&) {
     auto button = ovenButton();
     button->removeEventListener(rt::events::MOUSE_UP, rt::Handler(this, &ScreenKitchen::startOven));
     button->gotoAndStop("30min");
-    bubbleText->content(bubbleFrame);
+    bubbleText_->content(bubbleFrame_);
     setupNextElement(*item("pie"));
 }
 
@@ -339,7 +339,7 @@ void ScreenKitchen::piePlaced() {
 // Step 8: the cream copy decorates the pie copy; the pie itself gets its finished look.
 void ScreenKitchen::creamPlaced() {
     resetCurrentClip();
-    ornating = true;
+    watching_ = Watch::Ornating;
     broadcast(CustomEvent::CURSOR_SHOW);
     auto creamCopy = item("cream_dummy");
     creamCopy->show();
@@ -351,24 +351,31 @@ void ScreenKitchen::creamPlaced() {
     decorating->setVisible(true);
     decorating->gotoAndPlay(1);
     watch(decorating);
-    handTooltip->hide();
+    handTooltip_->hide();
 }
 
 void ScreenKitchen::onFrameHandler(rt::Event& e) {
     auto* clip = dynamic_cast<rt::MovieClip*>(e.currentTarget());
     if (!clip) return;
-    if (stuffingTurkey) {
-        if (clip->currentFrameLabel() == "out")
-            setShown(*clipIn(*clip, "anim"), "stuffing", false);
-        if (stuffingTurkey && atLastFrame(*clip)) stuffingDone(*clip);
-    } else if (isOvenOpen) {
-        if (clip->currentFrameLabel() == "pause") clip->stop();
-        if (isOvenOpen && atLastFrame(*clip)) doorClosedOnDish(*clip);
-    } else if (ornating) {
-        if (atLastFrame(*clip)) decorationDone(*clip);
-    } else if (isTurkeyDone) {
-        if (clip->currentFrameLabel() == "pause") ovenOpenedOnTurkey(*clip);
-        if (isTurkeyDone && atLastFrame(*clip)) ovenClosed(*clip);
+    // The label first, then the last frame, on the same tick; the label's moment may end the watch.
+    switch (watching_) {
+        case Watch::StuffingTurkey:
+            if (clip->currentFrameLabel() == "out") setShown(*clipIn(*clip, "anim"), "stuffing", false);
+            if (watching_ == Watch::StuffingTurkey && atLastFrame(*clip)) stuffingDone(*clip);
+            break;
+        case Watch::IsOvenOpen:
+            if (clip->currentFrameLabel() == "pause") clip->stop();
+            if (watching_ == Watch::IsOvenOpen && atLastFrame(*clip)) doorClosedOnDish(*clip);
+            break;
+        case Watch::Ornating:
+            if (atLastFrame(*clip)) decorationDone(*clip);
+            break;
+        case Watch::IsTurkeyDone:
+            if (clip->currentFrameLabel() == "pause") ovenOpenedOnTurkey(*clip);
+            if (watching_ == Watch::IsTurkeyDone && atLastFrame(*clip)) ovenClosed(*clip);
+            break;
+        case Watch::Nothing:
+            break;
     }
 }
 
@@ -380,8 +387,8 @@ void ScreenKitchen::stuffingDone(rt::MovieClip& spoon) {
     spoon.setVisible(false);
     spoon.gotoAndStop(1);
     partOf(*this, "bowl")->setVisible(false);
-    handTooltip->show();
-    stuffingTurkey = false;
+    handTooltip_->show();
+    watching_ = Watch::Nothing;
     setupNextElement(*dishCopy);
 }
 
@@ -389,7 +396,7 @@ void ScreenKitchen::stuffingDone(rt::MovieClip& spoon) {
 void ScreenKitchen::doorClosedOnDish(rt::MovieClip& ovenDoor) {
     unwatch();
     ovenButton()->addEventListener(rt::events::MOUSE_UP, rt::Handler(this, &ScreenKitchen::startOven));
-    isOvenOpen = false;
+    watching_ = Watch::Nothing;
     stopAtLast(ovenDoor);
 }
 
@@ -397,7 +404,7 @@ void ScreenKitchen::doorClosedOnDish(rt::MovieClip& ovenDoor) {
 void ScreenKitchen::decorationDone(rt::MovieClip& ornament) {
     unwatch();
     stopAtLast(ornament);
-    ornating = false;
+    watching_ = Watch::Nothing;
     auto creamCopy = item("cream_dummy");
     creamCopy->gotoAndStop(1);
     creamCopy->disable();
@@ -415,7 +422,7 @@ void ScreenKitchen::decorationDone(rt::MovieClip& ornament) {
     auto ovenDoor = door();
     ovenDoor->setButtonMode(true);
     ovenDoor->addEventListener(rt::events::MOUSE_UP, rt::Handler(this, &ScreenKitchen::openOvenDoor));
-    handTooltip->show();
+    handTooltip_->show();
     handTowards(inOven(*ovenDoor));
 }
 
@@ -423,7 +430,7 @@ void ScreenKitchen::decorationDone(rt::MovieClip& ornament) {
 void ScreenKitchen::openOvenDoor(rt::Event&) {
     auto ovenDoor = door();
     ovenDoor->removeEventListener(rt::events::MOUSE_UP, rt::Handler(this, &ScreenKitchen::openOvenDoor));
-    isTurkeyDone = true;
+    watching_ = Watch::IsTurkeyDone;
     ovenDoor->gotoAndPlay(1);
     watch(ovenDoor);
 }
@@ -431,7 +438,7 @@ void ScreenKitchen::openOvenDoor(rt::Event&) {
 void ScreenKitchen::ovenOpenedOnTurkey(rt::MovieClip& ovenDoor) {
     ovenDoor.stop();
     unwatch();
-    isTurkeyDone = false;
+    watching_ = Watch::Nothing;
     auto turkey = ovenTurkey();
     turkey->enable();
     // Its own press must not move it: the screen's turkey is carried in its place.
@@ -441,7 +448,7 @@ void ScreenKitchen::ovenOpenedOnTurkey(rt::MovieClip& ovenDoor) {
 }
 
 void ScreenKitchen::carry(DraggableElement& carried) {
-    currentClip = carried.shared();
+    currentClip_ = carried.shared();
     carried.show();
     carried.enable();
     carried.isDragging = true;
@@ -479,13 +486,13 @@ void ScreenKitchen::closeOven(rt::Event&) {
     ovenDoor->removeEventListener(rt::events::MOUSE_DOWN, rt::Handler(this, &ScreenKitchen::closeOven));
     watch(ovenDoor);
     ovenDoor->gotoAndPlay("pause");
-    isTurkeyDone = true;
+    watching_ = Watch::IsTurkeyDone;
 }
 
 void ScreenKitchen::ovenClosed(rt::MovieClip& ovenDoor) {
     ovenDoor.gotoAndStop("end");
     unwatch();
-    isTurkeyDone = false;
+    watching_ = Watch::Nothing;
     auto plates = partOf(*this, "plates");
     handTowards(*plates);
     plates->addEventListener(rt::events::MOUSE_DOWN, rt::Handler(this, &ScreenKitchen::onPlates));
@@ -552,7 +559,7 @@ void ScreenKitchen::lemonsPlaced() {
     resetCurrentClip();
     broadcast(CustomEvent::CURSOR_SHOW);
     setShown(*item("turkey_done"), "lemons", true);
-    handTooltip->hide();
+    handTooltip_->hide();
     auto arrow = partOf(*this, "arrow");
     arrow->setVisible(true);
     arrow->addEventListener(rt::events::MOUSE_DOWN, rt::Handler(this, &ScreenKitchen::onMouseDownHandler));

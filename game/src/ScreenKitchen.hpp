@@ -15,21 +15,21 @@ namespace game {
 
 class ScreenKitchen : public rt::MovieClip {
 public:
+    // Which animation the frame watcher follows, if any: the flags stuffingTurkey, isOvenOpen,
+    // ornating and isTurkeyDone, at most one of them set, as one value.
+    enum class Watch { Nothing, StuffingTurkey, IsOvenOpen, Ornating, IsTurkeyDone };
+
     ScreenKitchen();
 
     // The clip pressed last; the placeholder while nothing is carried.
-    std::shared_ptr<rt::DisplayObject> currentClip;
+    const std::shared_ptr<rt::DisplayObject>& currentClip() const { return currentClip_; }
     // Named "noname" and never on the display tree, so no drop matches it.
-    std::shared_ptr<DraggableElement> dummyClip;
-    std::shared_ptr<HandTooltip> handTooltip;
-    std::shared_ptr<BubbleText> bubbleText;
-    int bubbleFrame = 4;
-
-    // Which animation the frame watcher follows; at most one is set.
-    bool isOvenOpen = false;
-    bool stuffingTurkey = false;
-    bool ornating = false;
-    bool isTurkeyDone = false;
+    const std::shared_ptr<DraggableElement>& dummyClip() const { return dummyClip_; }
+    const std::shared_ptr<HandTooltip>& handTooltip() const { return handTooltip_; }
+    const std::shared_ptr<BubbleText>& bubbleText() const { return bubbleText_; }
+    // The bubble content to show next.
+    int bubbleFrame() const { return bubbleFrame_; }
+    Watch watching() const { return watching_; }
 
     // Enables the item, gives it the shared press and release handlers and points at it.
     void setupNextElement(DraggableElement& item);
@@ -99,6 +99,12 @@ private:
     // A point of the oven's own coordinates, on the stage.
     rt::Point inOven(const rt::DisplayObject& part) const;
 
+    std::shared_ptr<rt::DisplayObject> currentClip_;
+    std::shared_ptr<DraggableElement> dummyClip_;
+    std::shared_ptr<HandTooltip> handTooltip_;
+    std::shared_ptr<BubbleText> bubbleText_;
+    int bubbleFrame_ = 4;
+    Watch watching_ = Watch::Nothing;
     std::shared_ptr<rt::MovieClip> watched_;
 };
 

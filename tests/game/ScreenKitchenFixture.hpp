@@ -228,9 +228,6 @@ struct Kitchen {
         tick();
         release();
     }
-    int flagsSet() const {
-        return int(screen->isOvenOpen) + int(screen->stuffingTurkey) + int(screen->ornating) + int(screen->isTurkeyDone);
-    }
 };
 
 }  // namespace kitchenfixture

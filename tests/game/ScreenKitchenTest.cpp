@@ -4,12 +4,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <algorithm>
+#include <functional>
+#include <map>
 
 #include "ScreenKitchenFixture.hpp"
 
 using kitchenfixture::Kitchen;
+using Watch = game::ScreenKitchen::Watch;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -75,6 +77,17 @@ const std::vector<Move>& play() {
     return moves;
 }
 
+// The animation the frame watcher follows once the move `what` is done; nothing after others.
+Watch watchedAfter(const std::string& what) {
+    static const std::map<std::string, Watch> following = {
+        {"drop the spoon in the bowl", Watch::StuffingTurkey}, {"press the dish copy", Watch::IsOvenOpen},
+        {"drop the dish copy on the door", Watch::IsOvenOpen}, {"drop the cream on the pie", Watch::Ornating},
+        {"release on the door", Watch::IsTurkeyDone},          {"press the door", Watch::IsTurkeyDone},
+    };
+    auto it = following.find(what);
+    return it == following.end() ? Watch::Nothing : it->second;
+}
+
 // Index in play() of the first move whose description is `what`.
 std::size_t moveNamed(const std::string& what) {
     for (std::size_t i = 0; i < play().size(); ++i)
@@ -95,7 +108,7 @@ void playUpTo(Kitchen& k, const std::string& what) {
 }
 void playThrough(Kitchen& k, const std::string& what) { playRange(k, play().front().what, what); }
 
-rt::Point hand(const Kitchen& k) { return {k.screen->handTooltip->x(), k.screen->handTooltip->y()}; }
+rt::Point hand(const Kitchen& k) { return {k.screen->handTooltip()->x(), k.screen->handTooltip()->y()}; }
 rt::Point handAbove(const Kitchen& k, const std::string& name) {
     rt::Point p = Kitchen::placeOf(*pointee(k, name));
     return {p.x, p.y - 65};
@@ -104,18 +117,18 @@ rt::Point handAbove(const Kitchen& k, const std::string& name) {
 TEST(ScreenKitchenTest, AddingSetsUpTheBubbleThePointerAndEveryChildsStartState) {
     Kitchen k;
     auto& s = *k.screen;
-    EXPECT_EQ(s.currentClip, s.dummyClip);
-    EXPECT_EQ(s.dummyClip->name(), "noname");
-    EXPECT_EQ(s.dummyClip->parent(), nullptr);
-    EXPECT_FALSE(s.handTooltip->visible());
-    EXPECT_TRUE(s.bubbleText->visible());
-    EXPECT_EQ(s.bubbleText->anim()->currentFrame(), 4);
-    EXPECT_EQ(s.bubbleText->bubble()->currentFrameLabel(), "right_center");
-    EXPECT_EQ((rt::Point{s.bubbleText->x(), s.bubbleText->y()}), (rt::Point{195, 40}));
+    EXPECT_EQ(s.currentClip(), s.dummyClip());
+    EXPECT_EQ(s.dummyClip()->name(), "noname");
+    EXPECT_EQ(s.dummyClip()->parent(), nullptr);
+    EXPECT_FALSE(s.handTooltip()->visible());
+    EXPECT_TRUE(s.bubbleText()->visible());
+    EXPECT_EQ(s.bubbleText()->anim()->currentFrame(), 4);
+    EXPECT_EQ(s.bubbleText()->bubble()->currentFrameLabel(), "right_center");
+    EXPECT_EQ((rt::Point{s.bubbleText()->x(), s.bubbleText()->y()}), (rt::Point{195, 40}));
     int n = s.numChildren();
-    EXPECT_EQ(s.getChildAt(n - 2), s.handTooltip) << "the hand lies above every editor child";
-    EXPECT_EQ(s.getChildAt(n - 1), s.bubbleText) << "and the bubble above the hand";
-    EXPECT_EQ(k.flagsSet(), 0);
+    EXPECT_EQ(s.getChildAt(n - 2), s.handTooltip()) << "the hand lies above every editor child";
+    EXPECT_EQ(s.getChildAt(n - 1), s.bubbleText()) << "and the bubble above the hand";
+    EXPECT_EQ(s.watching(), Watch::Nothing);
 
     struct Start {
         const char* name;
@@ -199,15 +212,15 @@ TEST(ScreenKitchenTest, ForFiveSecondsNothingAnswersButTheMoreButton) {
     k.clickAt(k.centre(*k.screen->getChildByName("moreButton")));
     k.runtime.advanceTo(rt::fromMs(4990));
     EXPECT_THAT(k.heard.take(), IsEmpty());
-    EXPECT_FALSE(k.screen->handTooltip->visible());
-    EXPECT_EQ(k.screen->currentClip, k.screen->dummyClip);
+    EXPECT_FALSE(k.screen->handTooltip()->visible());
+    EXPECT_EQ(k.screen->currentClip(), k.screen->dummyClip());
     EXPECT_EQ(k.ovenButton()->currentFrameLabel(), "idle");
 
     k.waitForStart();
-    EXPECT_TRUE(k.screen->handTooltip->visible());
+    EXPECT_TRUE(k.screen->handTooltip()->visible());
     EXPECT_EQ(hand(k), handAbove(k, "turkey_dish"));
-    EXPECT_EQ(k.screen->bubbleFrame, 5);
-    EXPECT_FALSE(k.screen->bubbleText->visible());
+    EXPECT_EQ(k.screen->bubbleFrame(), 5);
+    EXPECT_FALSE(k.screen->bubbleText()->visible());
 
     // The more button keeps working during the play.
     playRange(k, "press the dish", "drop the dish on its copy");
@@ -228,11 +241,11 @@ TEST(ScreenKitchenTest, TheEighteenStepsInOrderFollowTheGuidance) {
         Seen heard = k.heard.take();
         EXPECT_EQ(heard, m.heard);
         completions += std::size_t(std::count(heard.begin(), heard.end(), kDone));
-        EXPECT_EQ(k.screen->handTooltip->visible(), m.handShown);
+        EXPECT_EQ(k.screen->handTooltip()->visible(), m.handShown);
         EXPECT_EQ(hand(k), handAbove(k, m.handAt));
-        EXPECT_EQ(k.screen->handTooltip->rotation(), 115);
-        EXPECT_EQ(k.screen->handTooltip->hand()->currentFrameLabel(), "left");
-        EXPECT_LE(k.flagsSet(), 1);
+        EXPECT_EQ(k.screen->handTooltip()->rotation(), 115);
+        EXPECT_EQ(k.screen->handTooltip()->hand()->currentFrameLabel(), "left");
+        EXPECT_EQ(k.screen->watching(), watchedAfter(m.what));
 
         const std::string what = m.what;
         auto inOven = k.ovenTurkey();
@@ -251,8 +264,8 @@ TEST(ScreenKitchenTest, TheEighteenStepsInOrderFollowTheGuidance) {
             EXPECT_FALSE(k.door()->isPlaying());
         } else if (what == "release on the oven button") {
             EXPECT_EQ(k.ovenButton()->currentFrameLabel(), "30min");
-            EXPECT_TRUE(k.screen->bubbleText->visible());
-            EXPECT_EQ(k.screen->bubbleText->anim()->currentFrame(), 5);
+            EXPECT_TRUE(k.screen->bubbleText()->visible());
+            EXPECT_EQ(k.screen->bubbleText()->anim()->currentFrame(), 5);
         } else if (what == "drop the cream on the pie") {
             EXPECT_TRUE(k.item("cream_dummy")->visible());
             EXPECT_TRUE(k.item("cream_dummy")->child<rt::MovieClip>("ornate")->isPlaying());
@@ -327,14 +340,14 @@ TEST(ScreenKitchenTest, APlacedItemRestsHiddenAtItsPlaceAndDepthAndAnswersNothin
     EXPECT_FALSE(dish->draggable);
     EXPECT_FALSE(dish->isDragging);
     EXPECT_FALSE(dish->mouseEnabled());
-    EXPECT_EQ(k.screen->currentClip, k.screen->dummyClip);
+    EXPECT_EQ(k.screen->currentClip(), k.screen->dummyClip());
 
     // Shown again by hand, it still answers no press with the screen's handlers.
     dish->show();
     dish->enable();
     k.clickAt({300, 300});
     EXPECT_THAT(k.heard.take(), IsEmpty());
-    EXPECT_EQ(k.screen->currentClip, k.screen->dummyClip);
+    EXPECT_EQ(k.screen->currentClip(), k.screen->dummyClip());
 }
 
 TEST(ScreenKitchenTest, AMissKeepsTheItemInHandAndALaterHitCompletesTheStep) {
@@ -346,7 +359,7 @@ TEST(ScreenKitchenTest, AMissKeepsTheItemInHandAndALaterHitCompletesTheStep) {
     auto dish = k.item("turkey_dish");
     EXPECT_THAT(k.heard.take(), IsEmpty());
     EXPECT_TRUE(dish->isDragging);
-    EXPECT_EQ(k.screen->currentClip, dish);
+    EXPECT_EQ(k.screen->currentClip(), dish);
     EXPECT_EQ(hand(k), handAbove(k, "turkey_dish_dummy"));
     k.moveTo({640, 90});
     k.tick();
@@ -418,7 +431,7 @@ TEST(ScreenKitchenTest, DropsTestTheCarriedHitBoxWhereThereIsOneAndTheWholeItemE
         SCOPED_TRACE(c.drop);
         Kitchen k;
         playUpTo(k, c.drop);
-        auto carried = k.screen->currentClip;
+        auto carried = k.screen->currentClip();
         auto target = c.target(k);
         auto releaseBeside = [&](double dx) {
             rt::Point p = Kitchen::boxOf(*target);
@@ -428,10 +441,10 @@ TEST(ScreenKitchenTest, DropsTestTheCarriedHitBoxWhereThereIsOneAndTheWholeItemE
         };
         releaseBeside(c.byHitBox ? 32 : 36);
         EXPECT_THAT(k.heard.take(), IsEmpty());
-        EXPECT_EQ(k.screen->currentClip, carried) << "still in hand";
+        EXPECT_EQ(k.screen->currentClip(), carried) << "still in hand";
         releaseBeside(c.byHitBox ? 28 : 32);
         EXPECT_THAT(k.heard.take(), ElementsAre(kShow));
-        EXPECT_EQ(k.screen->currentClip, k.screen->dummyClip);
+        EXPECT_EQ(k.screen->currentClip(), k.screen->dummyClip());
     }
 }
 
@@ -460,7 +473,7 @@ TEST(ScreenKitchenTest, TheDishCopyDroppedBeforeTheDoorHasOpenedSendsItToPauseAn
     k.tick();
     EXPECT_EQ(door->currentFrame(), door->totalFrames());
     EXPECT_FALSE(door->isPlaying());
-    EXPECT_FALSE(k.screen->isOvenOpen);
+    EXPECT_EQ(k.screen->watching(), Watch::Nothing);
     k.clickAt(k.centre(*k.ovenButton()));
     EXPECT_EQ(k.ovenButton()->currentFrameLabel(), "30min");
 }
@@ -503,7 +516,7 @@ TEST(ScreenKitchenTest, TheOvenButtonAnswersItsFirstReleaseOnlyAndTheClosedDoorN
         void on(rt::Event&) { at->push_back(rt::Runtime::require().clock().now()); }
     } listener;
     listener.at = &closes;
-    k.screen->bubbleText->addEventListener(game::BubbleText::COMPLETE, rt::Handler(&listener, &Closes::on));
+    k.screen->bubbleText()->addEventListener(game::BubbleText::COMPLETE, rt::Handler(&listener, &Closes::on));
     rt::Time started = k.runtime.clock().now();
     k.clickAt(k.centre(*k.ovenButton()));
     k.clickAt(k.centre(*k.ovenButton()));
@@ -520,7 +533,7 @@ TEST(ScreenKitchenTest, ContentFiveClosesFiveSecondsAfterTheOvenStartsAndNothing
     playUpTo(k, "release on the oven button");
     rt::Time started = k.runtime.clock().now();
     k.clickAt(k.centre(*k.ovenButton()));
-    auto& bubble = *k.screen->bubbleText;
+    auto& bubble = *k.screen->bubbleText();
     // The player goes on meanwhile: pie and cream are placed within the five seconds.
     playRange(k, "press the pie", "drop the cream on the pie");
     k.runtime.advanceTo(started + rt::fromMs(4990));
@@ -529,7 +542,7 @@ TEST(ScreenKitchenTest, ContentFiveClosesFiveSecondsAfterTheOvenStartsAndNothing
     k.runtime.advanceTo(started + rt::fromMs(5000));
     EXPECT_FALSE(bubble.visible());
     EXPECT_THAT(k.heard.take(), IsEmpty());
-    EXPECT_EQ(k.screen->bubbleFrame, 5);
+    EXPECT_EQ(k.screen->bubbleFrame(), 5);
     EXPECT_EQ(hand(k), handAbove(k, "door"));
 }
 
@@ -549,7 +562,7 @@ TEST(ScreenKitchenTest, TheStuffingFollowsTheSpoonFrameByFrame) {
     }
     EXPECT_THAT(seen, ElementsAre("1 stuffing empty", "2 stuffing empty", "3 stuffing empty", "4 stuffing empty",
                                   "5 empty", "6 empty", "7 empty", "1 full"));
-    EXPECT_FALSE(k.screen->stuffingTurkey);
+    EXPECT_EQ(k.screen->watching(), Watch::Nothing);
     EXPECT_TRUE(k.item("turkey_dish_dummy")->mouseEnabled());
 }
 
@@ -577,12 +590,12 @@ TEST(ScreenKitchenTest, AClickPicksUpAndTheItemJoinsThePointerOnTheNextTick) {
         EXPECT_TRUE(carried->visible());
         EXPECT_TRUE(carried->isDragging);
         EXPECT_EQ((rt::Point{carried->x(), carried->y()}), editorPlace);
-        EXPECT_EQ(k.screen->currentClip, carried);
+        EXPECT_EQ(k.screen->currentClip(), carried);
         k.tick();
         rt::Point pointer{k.world.stage().mouseX(), k.world.stage().mouseY()};
         EXPECT_EQ((rt::Point{carried->x(), carried->y()}), pointer);
         EXPECT_EQ(k.screen->getChildIndex(*carried), depth) << "carried without a press on it, it keeps its depth";
-        EXPECT_LT(depth, k.screen->getChildIndex(*k.screen->handTooltip));
+        EXPECT_LT(depth, k.screen->getChildIndex(*k.screen->handTooltip()));
         k.press();
         k.heard.take();
         k.bringTo(*k.item(c.target));
@@ -599,7 +612,7 @@ TEST(ScreenKitchenTest, ThePlatesAnswerTheirFirstPressOnly) {
     k.tick();
     k.clickAt(k.centre(*k.clip("plates")));
     EXPECT_THAT(k.heard.take(), IsEmpty());
-    EXPECT_EQ(k.screen->currentClip, plate);
+    EXPECT_EQ(k.screen->currentClip(), plate);
     EXPECT_EQ(hand(k), handAbove(k, "turkey_done"));
     EXPECT_TRUE(plate->isDragging);
     k.bringTo(*k.item("turkey_done"));
@@ -646,7 +659,7 @@ TEST(ScreenKitchenTest, TheArrowEndsTheScreenOnlyOnAReleaseAfterAPressOnIt) {
     k.press();  // on nothing of the play
     k.moveTo(arrow);
     EXPECT_THAT(k.heard.take(), ElementsAre(kHide)) << "the cursor stays hidden until the release on the arrow";
-    EXPECT_FALSE(k.screen->handTooltip->visible());
+    EXPECT_FALSE(k.screen->handTooltip()->visible());
     k.release();
     EXPECT_THAT(k.heard.take(), ElementsAre(kShow, kDone));
 }

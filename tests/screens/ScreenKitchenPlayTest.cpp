@@ -21,6 +21,7 @@
 
 using game::DraggableElement;
 using game::ScreenKitchen;
+using Watch = game::ScreenKitchen::Watch;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -144,7 +145,7 @@ struct ScreenKitchenPlayTest : ::testing::Test {
         EXPECT_TRUE(headless::writePng(frame, (kShots / ("kitchen_" + std::string(number) + "_" + name + ".png")).string(), &error))
             << error;
     }
-    rt::Point handAt() const { return {kitchen->handTooltip->x(), kitchen->handTooltip->y() + 65}; }
+    rt::Point handAt() const { return {kitchen->handTooltip()->x(), kitchen->handTooltip()->y() + 65}; }
     static rt::Point placeOf(const rt::DisplayObject& o) { return o.parent()->localToGlobal({o.x(), o.y()}); }
 };
 
@@ -222,9 +223,9 @@ TEST_F(ScreenKitchenPlayTest, TheArtCarriesEveryNameAndLabelTheKitchenUses) {
 
 TEST_F(ScreenKitchenPlayTest, AWholePlayThroughOfTheEighteenStepsEndsInTheCompletion) {
     shoot("start");
-    EXPECT_TRUE(kitchen->bubbleText->visible());
+    EXPECT_TRUE(kitchen->bubbleText()->visible());
     runtime.advanceTo(rt::fromMs(5000));
-    ASSERT_TRUE(kitchen->handTooltip->visible());
+    ASSERT_TRUE(kitchen->handTooltip()->visible());
     EXPECT_EQ(handAt(), placeOf(*item("turkey_dish")));
     shoot("first_step");
 
@@ -240,7 +241,7 @@ TEST_F(ScreenKitchenPlayTest, AWholePlayThroughOfTheEighteenStepsEndsInTheComple
     auto spoon = item("turkey_dish_dummy")->child<rt::MovieClip>("spoon");
     ASSERT_TRUE(tickUntil([&] { return spoon->currentFrameLabel() == "out"; })) << "the spoon reaches \"out\"";
     shoot("stuffing");
-    ASSERT_TRUE(tickUntil([&] { return !kitchen->stuffingTurkey; })) << "the stuffing ends";
+    ASSERT_TRUE(tickUntil([&] { return kitchen->watching() == Watch::Nothing; })) << "the stuffing ends";
     EXPECT_EQ(item("turkey_dish_dummy")->child<rt::DisplayObjectContainer>("turkey")->child<rt::MovieClip>("raw")->currentFrameLabel(), "full");
     EXPECT_FALSE(clip("bowl")->visible());
 
@@ -251,14 +252,14 @@ TEST_F(ScreenKitchenPlayTest, AWholePlayThroughOfTheEighteenStepsEndsInTheComple
     shoot("oven_open");
     dropOn(*item("turkey_dish_dummy"), *door());
     ASSERT_THAT(heard.take(), ElementsAre(kHide, kShow)) << "the dish went into the oven";
-    ASSERT_TRUE(tickUntil([&] { return !kitchen->isOvenOpen; })) << "the door closes";
+    ASSERT_TRUE(tickUntil([&] { return kitchen->watching() == Watch::Nothing; })) << "the door closes";
     EXPECT_EQ(door()->currentFrame(), door()->totalFrames());
 
     // 6: the oven starts; content 5 shows.
     pressOn(*ovenButton(), false);
     EXPECT_EQ(ovenButton()->currentFrameLabel(), "30min");
-    EXPECT_TRUE(kitchen->bubbleText->visible());
-    EXPECT_EQ(kitchen->bubbleText->anim()->currentFrame(), 5);
+    EXPECT_TRUE(kitchen->bubbleText()->visible());
+    EXPECT_EQ(kitchen->bubbleText()->anim()->currentFrame(), 5);
     shoot("oven_started");
 
     // 7, 8, 9: the pie, the cream, the decoration.
@@ -270,7 +271,7 @@ TEST_F(ScreenKitchenPlayTest, AWholePlayThroughOfTheEighteenStepsEndsInTheComple
     ASSERT_THAT(heard.take(), ElementsAre(kHide, kShow)) << "the cream landed";
     runtime.advanceFrames(20);
     shoot("decorating");
-    ASSERT_TRUE(tickUntil([&] { return !kitchen->ornating; })) << "the decoration ends";
+    ASSERT_TRUE(tickUntil([&] { return kitchen->watching() == Watch::Nothing; })) << "the decoration ends";
     EXPECT_EQ(ovenButton()->currentFrameLabel(), "done");
     shoot("turkey_roasted");
 
@@ -285,7 +286,7 @@ TEST_F(ScreenKitchenPlayTest, AWholePlayThroughOfTheEighteenStepsEndsInTheComple
 
     // 12: the oven closes.
     pressOn(*door(), false);
-    ASSERT_TRUE(tickUntil([&] { return !kitchen->isTurkeyDone; }, 240)) << "the door closes";
+    ASSERT_TRUE(tickUntil([&] { return kitchen->watching() == Watch::Nothing; }, 240)) << "the door closes";
     EXPECT_EQ(door()->currentFrameLabel(), "end");
 
     // 13, 14: a plate from the stack, then the turkey onto it.
