@@ -53,7 +53,7 @@ const rt::Placement* child(const rt::FrameDef& f, const std::string& name) {
     return nullptr;
 }
 
-TEST(AssetCompiler, demoModuleCompilesToTheExpectedTimeline) {
+TEST(AssetCompiler, DemoModuleCompilesToTheExpectedTimeline) {
     DemoModule demo;
     assetc::Diagnostics diag;
     assetc::CompileStats stats;
@@ -118,7 +118,7 @@ TEST(AssetCompiler, demoModuleCompilesToTheExpectedTimeline) {
     }
 }
 
-TEST(AssetCompiler, commandLineWritesAReadablePackageAndItsDepfile) {
+TEST(AssetCompiler, CommandLineWritesAReadablePackageAndItsDepfile) {
     DemoModule demo;
     ToolRun run = runAssetc(demo.dir, "--module-dir " + demo.options.moduleDir + " --sound-dir " + demo.options.soundDir +
                                       " --cache-dir " + demo.options.cacheDir + " --out " + demo.options.outPath +
@@ -140,7 +140,7 @@ TEST(AssetCompiler, commandLineWritesAReadablePackageAndItsDepfile) {
 // The light packages a page downloads: one density only, palette pictures that decode to
 // nearly the same pixels as the full ones (a soft gradient is the hard case), and none of
 // the pictures that no timeline places.
-TEST(AssetCompiler, lightPackagesKeepOneDensityAsPalettePicturesThatLookTheSame) {
+TEST(AssetCompiler, LightPackagesKeepOneDensityAsPalettePicturesThatLookTheSame) {
     TempDir module;
     module.write("module.txt", "module light\n");
     module.write("symbols/s.sym", "symbol Soft\nlayer\n  pic soft\n  key 1\n");
@@ -194,7 +194,7 @@ TEST(AssetCompiler, lightPackagesKeepOneDensityAsPalettePicturesThatLookTheSame)
     }
 }
 
-TEST(AssetCompiler, cacheRerendersOnlyChangedPictures) {
+TEST(AssetCompiler, CacheRerendersOnlyChangedPictures) {
     TempDir sources;
     fs::copy(kFixtures + "/demo", sources.path(), fs::copy_options::recursive);
     DemoModule demo(sources.path().string());
@@ -217,7 +217,7 @@ TEST(AssetCompiler, cacheRerendersOnlyChangedPictures) {
     EXPECT_EQ(lib->images[std::size_t(lib->imageIndex("ball"))].bounds, (rt::Rect{-10, -6, 24, 12}));
 }
 
-TEST(AssetCompiler, errorFixtureGivesFileAndLineAndLeavesTheOutputAlone) {
+TEST(AssetCompiler, ErrorFixtureGivesFileAndLineAndLeavesTheOutputAlone) {
     TempDir dir;
     std::string out = dir / "broken.tdm";
     dir.write("broken.tdm", "previous package");
@@ -234,7 +234,7 @@ TEST(AssetCompiler, errorFixtureGivesFileAndLineAndLeavesTheOutputAlone) {
 }
 
 // Each case is a small module written on the spot; the first message must be the expected one.
-TEST(AssetCompiler, sourceFaultsAreReportedAtTheirLine) {
+TEST(AssetCompiler, SourceFaultsAreReportedAtTheirLine) {
     const std::string box = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><rect width="10" height="10"/></svg>)";
     struct Case {
         const char* what;
@@ -329,7 +329,7 @@ TEST(AssetCompiler, sourceFaultsAreReportedAtTheirLine) {
     }
 }
 
-TEST(AssetCompiler, severalFaultsAreAllReported) {
+TEST(AssetCompiler, SeveralFaultsAreAllReported) {
     TempDir dir;
     dir.write("m/module.txt", "module t\nmain Gone\nsound X\n");
     dir.write("m/symbols/a.sym", "symbol A\nlayer\npic nope\nkey 1\nbogus\n");

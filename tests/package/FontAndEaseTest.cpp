@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(Fonts, familyDeclarationsMustNameComicNeueFirst) {
+TEST(Fonts, FamilyDeclarationsMustNameComicNeueFirst) {
     struct Case {
         const char* svg;
         std::vector<int> issueLines;
@@ -36,7 +36,7 @@ TEST(Fonts, familyDeclarationsMustNameComicNeueFirst) {
     EXPECT_FALSE(assetc::hasText("<svg><texture/></svg>"));
 }
 
-TEST(Fonts, comicNeueIsInstalledAndUsedForTextWithoutAFamily) {
+TEST(Fonts, ComicNeueIsInstalledAndUsedForTextWithoutAFamily) {
     EXPECT_EQ(assetc::fontInstallProblem(assetc::kTextFont), "");
     EXPECT_NE(assetc::fontInstallProblem("Surely No Such Family"), "");
 
@@ -53,7 +53,7 @@ TEST(Fonts, comicNeueIsInstalledAndUsedForTextWithoutAFamily) {
     EXPECT_NE(plain.png2x, other.png2x) << "and Comic Neue is not the fallback face";
 }
 
-TEST(Ease, curvesMeetTheirEndsAndBendAsNamed) {
+TEST(Ease, CurvesMeetTheirEndsAndBendAsNamed) {
     using assetc::Ease;
     struct Case {
         Ease ease;

@@ -69,7 +69,7 @@ Layout layoutOf(const Bytes& b) {
     return l;
 }
 
-TEST(PackageCorruption, layoutWalkMatchesTheHeader) {
+TEST(PackageCorruption, LayoutWalkMatchesTheHeader) {
     Bytes b = packaging::writePackage(sample::library());
     EXPECT_EQ(layoutOf(b).end, getU32(b, 8));
     EXPECT_EQ(getU32(b, 12), b.size());
@@ -77,7 +77,7 @@ TEST(PackageCorruption, layoutWalkMatchesTheHeader) {
 
 // Faults in the bytes themselves, in packages re-sealed after the change (unsealed, each is a
 // checksum mismatch). Offsets into a record: see PackageFormat.hpp.
-TEST(PackageCorruption, byteFaultsAreRejectedWithTheirMessage) {
+TEST(PackageCorruption, ByteFaultsAreRejectedWithTheirMessage) {
     const Bytes good = packaging::writePackage(sample::library());
     const Layout L = layoutOf(good);
     const std::size_t placement0 = L.placements + 4, symbol0 = L.symbols + 4, image0 = L.images + 4;
@@ -145,7 +145,7 @@ TEST(PackageCorruption, byteFaultsAreRejectedWithTheirMessage) {
 
 // A packed table (version 5): its unpacked size is bounded and must match the stream exactly,
 // and a damaged stream is one error like any other fault.
-TEST(PackageCorruption, packedTableFaultsAreRejectedWithTheirMessage) {
+TEST(PackageCorruption, PackedTableFaultsAreRejectedWithTheirMessage) {
     const Bytes good = packaging::writePackage(sample::library(), {.packTable = true});
     ASSERT_EQ(getU32(good, 4), 5u);
     const std::uint32_t unpacked = getU32(good, rt::kPackageHeaderSize);
@@ -213,7 +213,7 @@ Bytes withStatedLengthMoved(Bytes ogg, std::int64_t change) {
 }
 
 // Faults a writer could produce from a bad library: refs, names, frames, blobs.
-TEST(PackageCorruption, contentFaultsAreRejectedWithTheirMessage) {
+TEST(PackageCorruption, ContentFaultsAreRejectedWithTheirMessage) {
     struct Case {
         const char* what;
         std::function<void(rt::Library&)> corrupt;
@@ -271,7 +271,7 @@ TEST(PackageCorruption, contentFaultsAreRejectedWithTheirMessage) {
 // Streams whose pages and headers are sound but whose audio is not: the package reads, as its
 // audio is decoded only as it plays, and the sound then plays silent, reported once, keeping
 // the length it states (its channels end when they would have).
-TEST(PackageCorruption, undecodableAudioPlaysSilentAndIsReportedOnce) {
+TEST(PackageCorruption, UndecodableAudioPlaysSilentAndIsReportedOnce) {
     auto setUpDamaged = [](Bytes ogg) {
         std::string text(ogg.begin(), ogg.end());
         std::size_t setup = text.find("\x05vorbis"), page = text.rfind("OggS", setup);
@@ -326,7 +326,7 @@ TEST(PackageCorruption, undecodableAudioPlaysSilentAndIsReportedOnce) {
 }
 
 // A 1x PNG may be one pixel off its bounds (rounding of fractional bounds), no more.
-TEST(PackageCorruption, pngSizeToleratesOnePixel) {
+TEST(PackageCorruption, PngSizeToleratesOnePixel) {
     for (auto [w, ok] : {std::pair{3, true}, {5, true}, {2, false}, {6, false}}) {
         rt::Library lib = sample::library();
         lib.images[0].png1x = sample::png(w, 6);
@@ -335,7 +335,7 @@ TEST(PackageCorruption, pngSizeToleratesOnePixel) {
     }
 }
 
-TEST(PackageCorruption, nestingDeeperThanTheLimitIsRefused) {
+TEST(PackageCorruption, NestingDeeperThanTheLimitIsRefused) {
     auto chain = [](int depth) {
         rt::Library lib;
         lib.moduleName = "deep";
@@ -354,7 +354,7 @@ TEST(PackageCorruption, nestingDeeperThanTheLimitIsRefused) {
 
 // Cut anywhere after its header and re-sealed, a package is refused as truncated, and the
 // message names the part that was cut, in the order the parts appear in the file.
-TEST(PackageCorruption, everyTruncationNamesTheCutSection) {
+TEST(PackageCorruption, EveryTruncationNamesTheCutSection) {
     const Bytes good = packaging::writePackage(sample::library());
     const std::vector<std::string> order = {
         "truncated string table",      "truncated module table", "truncated image table",
@@ -374,7 +374,7 @@ TEST(PackageCorruption, everyTruncationNamesTheCutSection) {
 
 // Any 4 bytes of the table overwritten with all ones and re-sealed: refused cleanly or read
 // whole, never a crash (the sanitizer build checks the "never").
-TEST(PackageCorruption, overwrittenTableWordsNeverCrash) {
+TEST(PackageCorruption, OverwrittenTableWordsNeverCrash) {
     const Bytes good = packaging::writePackage(sample::library());
     std::size_t table = rt::packageTableSize(good);
     int refused = 0;
@@ -392,7 +392,7 @@ TEST(PackageCorruption, overwrittenTableWordsNeverCrash) {
     EXPECT_GT(refused, int(table) / 2);
 }
 
-TEST(PackageCorruption, writerRefusesNamesTheFormatCannotHold) {
+TEST(PackageCorruption, WriterRefusesNamesTheFormatCannotHold) {
     rt::Library lib = sample::library();
     lib.symbols[1].name = std::string(rt::kMaxStringLength + 1, 'n');
     EXPECT_THROW(packaging::writePackage(lib), rt::PackageError);
@@ -400,7 +400,7 @@ TEST(PackageCorruption, writerRefusesNamesTheFormatCannotHold) {
     EXPECT_NO_THROW(packaging::writePackage(lib));
 }
 
-TEST(PackageCorruption, decodingStopsAtTheAudioLimit) {
+TEST(PackageCorruption, DecodingStopsAtTheAudioLimit) {
     rt::SoundDef s;
     s.name = "Long";
     s.ogg = testogg::tone(44100, 2, 4410);

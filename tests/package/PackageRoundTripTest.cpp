@@ -17,7 +17,7 @@ void expectSamePlacement(const rt::Placement& a, const rt::Placement& b) {
     EXPECT_TRUE(a.samePlace(b)) << a.x << "," << a.y << " vs " << b.x << "," << b.y;
 }
 
-TEST(PackageRoundTrip, readsBackWhatWasWritten) {
+TEST(PackageRoundTrip, ReadsBackWhatWasWritten) {
     rt::Library lib = sample::library();
     std::vector<std::uint8_t> bytes = packaging::writePackage(lib);
     std::shared_ptr<rt::Library> back = rt::readPackage(bytes, "fixture.tdm");
@@ -65,7 +65,7 @@ TEST(PackageRoundTrip, readsBackWhatWasWritten) {
     }());
 }
 
-TEST(PackageRoundTrip, emptyLibraryAndHeaderOnlyInput) {
+TEST(PackageRoundTrip, EmptyLibraryAndHeaderOnlyInput) {
     rt::Library empty;
     empty.moduleName = "none";
     auto bytes = packaging::writePackage(empty);
@@ -78,7 +78,7 @@ TEST(PackageRoundTrip, emptyLibraryAndHeaderOnlyInput) {
     EXPECT_EQ(rt::packageTableSize(notPackage), 0u);
 }
 
-TEST(PackageRoundTrip, soundsAreDecodedAsTheyPlayAndMonoIsWidened) {
+TEST(PackageRoundTrip, SoundsAreDecodedAsTheyPlayAndMonoIsWidened) {
     auto lib = rt::readPackage(packaging::writePackage(sample::library()), "fixture.tdm");
     const rt::SoundDef& beep = lib->sounds[0];
     EXPECT_FALSE(beep.decoded) << "the length is known without decoding";
@@ -100,7 +100,7 @@ TEST(PackageRoundTrip, soundsAreDecodedAsTheyPlayAndMonoIsWidened) {
     EXPECT_EQ(lib->sounds[1].frameCount(), 2205u);
 }
 
-TEST(PackageRoundTrip, rastersArePremultipliedAndHitTestsReadAlpha) {
+TEST(PackageRoundTrip, RastersArePremultipliedAndHitTestsReadAlpha) {
     auto lib = rt::readPackage(packaging::writePackage(sample::library()), "fixture.tdm");
     const rt::ImageDef& a = lib->images[0];  // bounds -2,-3 4x6; alpha 255 on the top row, 0 on the bottom one
     const rt::Raster& r1 = a.raster(1);
@@ -126,7 +126,7 @@ TEST(PackageRoundTrip, rastersArePremultipliedAndHitTestsReadAlpha) {
 
 // A package made for one screen density carries that density only; it draws and hit-tests
 // from what it has. A picture lacking a density its package promises is refused.
-TEST(PackageRoundTrip, aPackageOfOneDensityDrawsAndHitTestsFromIt) {
+TEST(PackageRoundTrip, APackageOfOneDensityDrawsAndHitTestsFromIt) {
     for (int kept : {1, 2}) {
         SCOPED_TRACE(std::to_string(kept) + "x only");
         rt::Library source = sample::library();
@@ -151,7 +151,7 @@ TEST(PackageRoundTrip, aPackageOfOneDensityDrawsAndHitTestsFromIt) {
 }
 
 // A packed table reads to the very library that the plain one gives, and is smaller.
-TEST(PackageRoundTrip, aPackedTableReadsLikeThePlainOne) {
+TEST(PackageRoundTrip, APackedTableReadsLikeThePlainOne) {
     const rt::Library source = sample::library();
     std::vector<std::uint8_t> plain = packaging::writePackage(source), packed = packaging::writePackage(source, {true});
     EXPECT_LT(packed.size(), plain.size());
@@ -164,7 +164,7 @@ TEST(PackageRoundTrip, aPackedTableReadsLikeThePlainOne) {
 
 // Packages of the versions before the checksum still read, without one: the first version
 // (no densities field: both densities), the second, and the third with its table packed.
-TEST(PackageRoundTrip, packagesOfTheUncheckedVersionsStillRead) {
+TEST(PackageRoundTrip, PackagesOfTheUncheckedVersionsStillRead) {
     for (std::uint32_t version : {1u, 2u, 3u}) {
         SCOPED_TRACE("version " + std::to_string(version));
         std::vector<std::uint8_t> b = packaging::writePackage(sample::library(), {.packTable = version == 3});
@@ -198,7 +198,7 @@ TEST(PackageRoundTrip, packagesOfTheUncheckedVersionsStillRead) {
     }
 }
 
-TEST(PackageRoundTrip, undecodablePixelsFailOnFirstUseWithTheirName) {
+TEST(PackageRoundTrip, UndecodablePixelsFailOnFirstUseWithTheirName) {
     rt::ImageDef im;
     im.name = "ui/broken";
     im.bounds = {0, 0, 4, 6};

@@ -16,7 +16,7 @@ double rmsDb(const Decoded& d) {
   return 20.0 * std::log10(std::sqrt(sum / static_cast<double>(d.samples.size())) / 32768.0);
 }
 
-TEST(LightSounds, musicIsMonoOfTheSameLengthAndLevelWithoutClippingAndEffectsAreUnchanged) {
+TEST(LightSounds, MusicIsMonoOfTheSameLengthAndLevelWithoutClippingAndEffectsAreUnchanged) {
   for (const synth::SoundEntry& sound : synth::soundCatalogue()) {
     SCOPED_TRACE(sound.file);
     const auto full = readFile(std::filesystem::path(TD_SOUNDS_DIR) / sound.file);

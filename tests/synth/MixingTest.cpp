@@ -15,7 +15,7 @@ namespace {
 using synth::Placement;
 using synth::StereoBuffer;
 
-TEST(Mixing, voicesPastTheEndsWrapOrAreCut) {
+TEST(Mixing, VoicesPastTheEndsWrapOrAreCut) {
   struct Case {
     long start;
     Placement placement;
@@ -38,7 +38,7 @@ TEST(Mixing, voicesPastTheEndsWrapOrAreCut) {
   }
 }
 
-TEST(Mixing, panKeepsPowerConstant) {
+TEST(Mixing, PanKeepsPowerConstant) {
   for (float pan : {-1.0f, -0.4f, 0.0f, 0.7f, 1.0f}) {
     StereoBuffer buffer(1);
     synth::mixIn(buffer, {1.0f}, 0, 0.5f, pan, Placement::clip);
@@ -49,7 +49,7 @@ TEST(Mixing, panKeepsPowerConstant) {
 
 // A loop's reverb must sound as it does once the loop has been going for a while: equal to the
 // last pass of the same input played many times over from silence.
-TEST(Reverb, loopOutputIsTheSteadyStateOfRepeatedPlaying) {
+TEST(Reverb, LoopOutputIsTheSteadyStateOfRepeatedPlaying) {
   constexpr std::size_t kFrames = 10007;
   synth::Random random(7);
   StereoBuffer loop(kFrames);
@@ -91,7 +91,7 @@ StereoBuffer toneWithSpike(std::size_t frames, std::size_t spikeAt) {
   return buffer;
 }
 
-TEST(Limiter, holdsPeaksUnderTheCeilingWithASmoothGainAndLeavesTheRest) {
+TEST(Limiter, HoldsPeaksUnderTheCeilingWithASmoothGainAndLeavesTheRest) {
   constexpr std::size_t kFrames = 20000, kWindow = 500;
   constexpr double kCeiling = 0.7;
   for (Placement placement : {Placement::clip, Placement::wrap}) {
@@ -118,7 +118,7 @@ TEST(Limiter, holdsPeaksUnderTheCeilingWithASmoothGainAndLeavesTheRest) {
   }
 }
 
-TEST(Limiter, aLoopsEndAlreadyDipsForAPeakAtItsStart) {
+TEST(Limiter, ALoopsEndAlreadyDipsForAPeakAtItsStart) {
   constexpr std::size_t kFrames = 20000, kWindow = 500;
   const StereoBuffer input = toneWithSpike(kFrames, 0);
   StereoBuffer wrapped = input, clipped = input;
@@ -129,7 +129,7 @@ TEST(Limiter, aLoopsEndAlreadyDipsForAPeakAtItsStart) {
   EXPECT_LT(std::fabs(wrapped.right[nearEnd]), 0.8 * std::fabs(input.right[nearEnd]));
 }
 
-TEST(Mastering, setsTheCeilingAsThePeak) {
+TEST(Mastering, SetsTheCeilingAsThePeak) {
   StereoBuffer buffer = toneWithSpike(20000, 5000);
   synth::master(buffer, 0.7079, 1.5, Placement::wrap);
   EXPECT_NEAR(synth::toDb(synth::peakOf(buffer)), -3.0, 0.05);

@@ -44,13 +44,13 @@ std::vector<synth::SoundEntry> soundsThatLoop(bool loops) {
   return chosen;
 }
 
-TEST_P(SoundFile, decodesToTheDesignedLengthAt44100HzStereo) {
+TEST_P(SoundFile, DecodesToTheDesignedLengthAt44100HzStereo) {
   EXPECT_EQ(decoded_.channels, 2);
   EXPECT_EQ(decoded_.rate, 44100);
   EXPECT_EQ(decoded_.frames, GetParam().frames);
 }
 
-TEST_P(SoundFile, isAudibleWithHeadroomAndNoClipping) {
+TEST_P(SoundFile, IsAudibleWithHeadroomAndNoClipping) {
   ASSERT_GT(decoded_.frames, 0u);
   int peak = 0;
   for (short s : decoded_.samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
@@ -60,12 +60,12 @@ TEST_P(SoundFile, isAudibleWithHeadroomAndNoClipping) {
   EXPECT_GT(windowRmsDb(decoded_, 0, decoded_.frames), -30.0);
 }
 
-TEST_P(EffectFile, startsAndEndsInSilence) {
+TEST_P(EffectFile, StartsAndEndsInSilence) {
   for (int c = 0; c < 2; ++c) EXPECT_LT(std::abs(decoded_.at(0, c)), 300) << "click at the start";
   EXPECT_LT(windowRmsDb(decoded_, decoded_.frames - 220, 220), -45.0) << "cut off at the end";
 }
 
-TEST_P(LoopFile, seamLooksLikeAnyOtherStepOfTheMusic) {
+TEST_P(LoopFile, SeamLooksLikeAnyOtherStepOfTheMusic) {
   const Decoded& d = decoded_;
   const std::size_t n = d.frames;
   ASSERT_EQ(n % (synth::kFramesPerBeat * synth::kBeatsPerBar), 0u) << "a loop is a whole number of bars";

@@ -38,7 +38,7 @@ double errorDb(const StereoBuffer& input, const Decoded& decoded, std::size_t fr
   return 10.0 * std::log10(error / signal);
 }
 
-TEST(VorbisEncoder, decodesToExactlyTheFramesItWasGiven) {
+TEST(VorbisEncoder, DecodesToExactlyTheFramesItWasGiven) {
   for (std::size_t frames : {1ul, 63ul, 1024ul, 2049ul, 44100ul, 44101ul, 123457ul}) {
     const StereoBuffer input = glide(frames);
     const Decoded decoded = decodeVorbis(synth::encodeVorbis(input, 0.35f, 1));
@@ -48,7 +48,7 @@ TEST(VorbisEncoder, decodesToExactlyTheFramesItWasGiven) {
   }
 }
 
-TEST(VorbisEncoder, firstAndLastFramesLineUpWithTheInput) {
+TEST(VorbisEncoder, FirstAndLastFramesLineUpWithTheInput) {
   constexpr std::size_t kFrames = 100003;
   const StereoBuffer input = glide(kFrames);
   const Decoded decoded = decodeVorbis(synth::encodeVorbis(input, 0.35f, 1));
@@ -59,7 +59,7 @@ TEST(VorbisEncoder, firstAndLastFramesLineUpWithTheInput) {
 }
 
 // The light stream a page downloads: one channel, the mix of both, still exactly as long.
-TEST(VorbisEncoder, monoCarriesTheMixOfBothChannelsFrameExact) {
+TEST(VorbisEncoder, MonoCarriesTheMixOfBothChannelsFrameExact) {
   constexpr std::size_t kFrames = 100003;
   const StereoBuffer input = glide(kFrames);
   StereoBuffer mix(kFrames);
@@ -76,7 +76,7 @@ TEST(VorbisEncoder, monoCarriesTheMixOfBothChannelsFrameExact) {
   EXPECT_LT(errorDb(mix, widened, kFrames - 2048, 2048), -25.0);
 }
 
-TEST(VorbisEncoder, refusesWhatItCannotEncode) {
+TEST(VorbisEncoder, RefusesWhatItCannotEncode) {
   EXPECT_THROW(synth::encodeVorbis(StereoBuffer(0), 0.35f, 1), std::invalid_argument);
   StereoBuffer uneven(100);
   uneven.right.pop_back();
