@@ -65,7 +65,7 @@ void expectEveryDamageRefused(Bytes bytes, const std::string& name, const std::v
 }
 
 // The small fixture, its table plain and packed: every byte, its lowest bit, its highest, all of them.
-TEST(PackageIntegrity, everyChangedByteCutAndAdditionOfTheFixtureIsRefused) {
+TEST(PackageIntegrity, EveryChangedByteCutAndAdditionOfTheFixtureIsRefused) {
     for (bool packed : {false, true}) {
         SCOPED_TRACE(packed ? "packed" : "plain");
         Bytes good = packaging::writePackage(sample::library(), {.packTable = packed});
@@ -77,7 +77,7 @@ TEST(PackageIntegrity, everyChangedByteCutAndAdditionOfTheFixtureIsRefused) {
 
 // The packages as the build makes them, for the desktop and for a page: every header byte and
 // a few hundred offsets spread over the rest.
-TEST(PackageIntegrity, changedBytesCutsAndAdditionsOfTheRealPackagesAreRefused) {
+TEST(PackageIntegrity, ChangedBytesCutsAndAdditionsOfTheRealPackagesAreRefused) {
     for (std::string path : {std::string(TD_PACKAGE_DIR) + "/shell.tdm", std::string(TD_PACKAGE_DIR) + "/game.tdm",
                              std::string(TD_BINARY_DIR) + "/packages-light/1x/shell.tdm",
                              std::string(TD_BINARY_DIR) + "/packages-light/1x/game.tdm"}) {
@@ -93,7 +93,7 @@ TEST(PackageIntegrity, changedBytesCutsAndAdditionsOfTheRealPackagesAreRefused) 
 
 // The version field set to any other value, older ones included, does not pass round the
 // checksum: the sum tells that the field was damaged.
-TEST(PackageIntegrity, aDamagedVersionFieldIsRefusedAsDamage) {
+TEST(PackageIntegrity, ADamagedVersionFieldIsRefusedAsDamage) {
     for (bool packed : {false, true}) {
         Bytes good = packaging::writePackage(sample::library(), {.packTable = packed});
         const std::uint32_t own = rt::getU32(&good[4]);
