@@ -1,52 +1,51 @@
 #pragma once
 // What a backend provides. A backend is the only code that knows a device: the runtime, the
-// shell and the game are the same everywhere, and one code path decides what happens. A new
-// port starts from this outline; the headless player (backends/headless/, driven by app/)
-// and the desktop window (backends/sdl/) follow it, and everything here that is not about
-// one device is shared from this folder.
+// shell and the game are the same everywhere, and one code path decides what happens. A
+// backend fills in Device below and runs the app through an AppLoop (AppLoop.hpp), which
+// holds everything that is not about one device: the platform services, the runtime, the
+// frame ticks with their catch-up after a stall, and the routing of input among the game,
+// the advertisements and the grown-up check. The desktop window (backends/sdl/), the page
+// (backends/web/) and the template (backends/template/, the outline a new port starts from)
+// are devices under one loop; the headless player (backends/headless/, driven by app/) runs
+// on a virtual clock of its own but routes its input the same way (InputRoute).
 //
-// 1. Packages: an rt::PackageSource in Runtime::Config. rt::FolderPackageSource reads files;
-//    a page fetches them and answers later, in chunks, with real progress. The app's own
-//    package starts the app (startApp below); the game module comes through rt::Loader.
-// 2. Platform services: an rt::Platform. AppPlatform is the one for a device: each call
-//    written as the headless player's line, the trace to its own stream, addresses checked
-//    (isOpenableAddress) before the device's opener sees them, and LocalAds for the ads.
-//    With the grown-up check on (TD_GROWNUP_CHECK), grownUpCheck() is up after a link: give
-//    it to the Session, which routes the pointer and the Back key to it while it is up
-//    (and records them); draw it with drawGrownUpCheck at the runtime's clock, every frame
-//    while animating(); the address opens inside the release that passes it.
-// 3. Clock: the runtime's time moves only through Runtime::advanceTo(). Real time in a window
-//    or a page, standing still while nobody can see the app; virtual in the headless player.
-//    Frames tick rt::kFrameRate times a second; after a stall, skip ahead instead of racing.
-// 4. Input: pointer moves (in stage units: stagePointAt maps output pixels through the
-//    Layout), press, release, leaving the stage, and device keys (rt::keys::MENU, BACK,
-//    letters), fed between frame ticks through a Session, which also records them as a
-//    script the headless player replays to the same lines. Over a showing interstitial the
-//    game gets no input: a press on its close button closes it once LocalAds lets it.
-// 5. Pixels: after a tick, Runtime::drawList() gives pictures (premultiplied, at the Layout's
-//    density) with affine transforms and opacity, drawn in order over black inside
-//    Layout::stage, below the banner strip. sameFrame() says when nothing changed and
-//    changedAreas() what did. The ads are painted over it by AdPainter on a Canvas.
-// 6. Sound: with Mixer::setPullMode(true) the backend renders the mixer (44100 Hz, stereo,
-//    16 bits) up to the clock with Mixer::render and queues it, the queue kept between marks
-//    by planQueue(); without a device the game plays silent, unchanged.
+// A device's part, turn by turn:
+//     AppLoop loop(device, {lines, trace, diagnostics, checkLinks, seed, runtimeConfig, record});
+//     loop.start({registerAll, "shell.tdm"});
+//     loop.setLayout(computeLayout(outputWidth, outputHeight));   // and on every resize
+//     each turn: device events -> loop.pointerMove/Down/Up/Leave (output pixels), loop.key;
+//                loop.turn(): frame ticks up to Device::now(), the sound, then present()
+//                when the picture changed; while the app is unseen, no turns at all.
 //
-// The loop, in every backend:
-//     AppPlatform platform(lines, trace, diagnostics, opener);
-//     rt::Runtime runtime(platform, {"", seed, &packages});
-//     startApp(runtime, app, std::cerr);
-//     Session session(runtime, record, platform.grownUpCheck());
-//     each turn: device events -> session input; LocalAds::update(now);
-//                while (runtime.clock().nextFrame() <= now) session.tick();
-//                mixer -> audio; if the draw list or the ads changed, draw.
+// 1. Packages: an rt::PackageSource in the runtime's Config. rt::FolderPackageSource reads
+//    files; a page fetches them and answers later, in chunks, with real progress.
+// 2. Clock: the runtime's time moves only in the loop's frame ticks, rt::kFrameRate a second,
+//    up to Device::now(): real time in a window or a page, standing still while nobody can
+//    see the app. After a stall the loop ticks 10 frames and has the device skip the rest.
+// 3. Input: pointer positions in output pixels (the loop maps them through the Layout), and
+//    device keys (rt::keys::MENU, BACK, letters). An interstitial takes the whole output: a
+//    press and release on its close button closes it once it may be closed, and so does Back.
+//    The grown-up check (TD_GROWNUP_CHECK) takes the pointer and Back while it is up. Input
+//    reaches the game through a Session, which can record it as a headless script.
+// 4. Pixels: present() gets the game's draw list (premultiplied pictures at the Layout's
+//    density, affine transforms and opacity, drawn in order over black inside Layout::stage,
+//    below the banner strip) and the overlays (ads, the check) to paint over it on a Canvas.
+// 5. Sound: a device with an output turns the mixer's pull mode on and renders up to the
+//    clock in playSound(), queued by planQueue(); without one the game plays silent.
 
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
 
+#include "backends/common/Canvas.hpp"
+#include "backends/common/Layout.hpp"
 #include "runtime/Runtime.hpp"
 
 namespace backend {
+
+class GrownUpCheck;
+class LocalAds;
 
 // The exit status of a native run in which a package failed (the app's own, or the game
 // module's): the user was told, and the run is not a success whatever else it did. Bad input
@@ -65,5 +64,47 @@ std::optional<std::string> startApp(rt::Runtime& runtime, const AppStart& app);
 // The same; false, with "cannot start the app: <reason>" written to `err` as a line, when the
 // app cannot start.
 bool startApp(rt::Runtime& runtime, const AppStart& app, std::ostream& err);
+
+// The advertisements and the grown-up check as they look now, for a device to paint over the
+// stage: an interstitial over everything, or else the check over the stage and the banner in
+// its strip.
+struct Overlays {
+    const LocalAds& ads;
+    const GrownUpCheck* check;  // null unless it is up
+    const Layout& layout;
+    double checkMs;  // the check's time: the runtime's clock, which a replay sees too
+
+    // Paints them on the device's ad canvas; with `area`, only what may meet it.
+    void paint(Canvas& canvas, const PixelRect* area = nullptr) const;
+};
+
+// What the loop hands a device to show after a turn in which something changed.
+struct Picture {
+    const rt::DrawList& stage;   // the game's picture, the latest the loop has
+    const rt::DrawList* before;  // the one presented last, when `stage` is a new one
+    bool stageChanged;           // `stage` is new, or must be shown again
+    bool overlaysChanged;        // the overlays look different (or the layout changed)
+    bool covered;                // an interstitial covers the output: the stage is not shown
+    bool failed;                 // a package failed: its message is shown in place of the stage
+    const Overlays& overlays;
+};
+
+// The device under the loop: what a new backend fills in.
+class Device {
+public:
+    virtual ~Device() = default;
+    // The app's time: real time since it started, standing still while it is unseen.
+    virtual rt::Time now() = 0;
+    // After a stall: the clock leaves `by` out, so that the app goes on instead of racing.
+    virtual void skip(rt::Time by) = 0;
+    // Shows the stage and the overlays; called after a turn in which either changed.
+    virtual void present(const Picture& picture) = 0;
+    // The audio sink: plays the mixer's sound up to `clockSample`, after each turn's ticks.
+    virtual void playSound(rt::Mixer& mixer, std::int64_t clockSample) = 0;
+    // Opens a checked address; false, with the reason in `error`, when it cannot.
+    virtual bool open(const std::string& address, std::string& error) = 0;
+    // The app asked to quit (told once): a window closes, a page says goodbye.
+    virtual void quit() = 0;
+};
 
 }  // namespace backend

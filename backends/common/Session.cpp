@@ -2,23 +2,16 @@
 
 #include <cmath>
 
-#include "backends/common/GrownUpCheck.hpp"
 #include "backends/common/ReplayScript.hpp"
 #include "runtime/events/Events.hpp"
 
 namespace backend {
 
 Session::Session(rt::Runtime& runtime, std::ostream* record, GrownUpCheck* check)
-    : runtime_(runtime), record_(record), check_(check) {}
-
-bool Session::checkUp() const { return check_ && check_->up(); }
+    : runtime_(runtime), record_(record), route_(runtime, check) {}
 
 void Session::followCheck(bool wasUp) {
-    bool up = checkUp();
-    if (up == wasUp) return;
-    if (up) runtime_.pointerLeave();  // the check covers the stage: for the game the pointer left
-    // Either way the next move is written and reaches whoever has the pointer now.
-    onStage_ = false;
+    if (route_.checkUp() != wasUp) onStage_ = false;
 }
 
 void Session::write(const std::string& line) {
@@ -37,15 +30,11 @@ void Session::applyMove() {
     rt::Point p = *pendingMove_;
     pendingMove_.reset();
     // A press or release carries the position it happened at; mostly the pointer is there already.
-    if (onStage_ && p == lastApplied_) return;
+    if (onStage_ && p == route_.pointer()) return;
     onStage_ = true;
-    lastApplied_ = p;
     writeFrames();
     write(std::string(script::kMove) + " " + script::number(p.x) + " " + script::number(p.y));
-    if (checkUp())
-        check_->move(p);
-    else
-        runtime_.pointerMove(p.x, p.y);
+    route_.move(p);
 }
 
 void Session::tick() {
@@ -68,11 +57,8 @@ void Session::down() {
     applyMove();
     writeFrames();
     write(script::kDown);
-    bool wasUp = checkUp();
-    if (wasUp)
-        check_->press(lastApplied_, rt::toMs(runtime_.clock().now()));
-    else
-        runtime_.pointerDown();
+    bool wasUp = route_.checkUp();
+    route_.down();
     followCheck(wasUp);
 }
 
@@ -81,11 +67,8 @@ void Session::up() {
     applyMove();
     writeFrames();
     write(script::kUp);
-    bool wasUp = checkUp();
-    if (wasUp)
-        check_->release(lastApplied_, rt::toMs(runtime_.clock().now()));  // may pass or cancel it
-    else
-        runtime_.pointerUp();
+    bool wasUp = route_.checkUp();
+    route_.up();
     followCheck(wasUp);
 }
 
@@ -96,26 +79,19 @@ void Session::leave() {
     onStage_ = false;
     writeFrames();
     write(script::kLeave);
-    if (checkUp())
-        check_->leave();
-    else
-        runtime_.pointerLeave();
+    route_.leave();
 }
 
 void Session::key(unsigned keyCode) {
     if (runtime_.quitRequested()) return;
     std::string name = script::keyName(keyCode);
     if (name.empty()) return;  // the script cannot carry it, so the game must not see it
-    bool wasUp = checkUp();
-    // Over the check only the device's Back key does anything: it is the check's way back.
-    if (wasUp && keyCode != rt::keys::BACK) return;
+    if (!route_.takesKey(keyCode)) return;
+    bool wasUp = route_.checkUp();
     applyMove();
     writeFrames();
     write(std::string(script::kKey) + " " + name);
-    if (wasUp)
-        check_->back();
-    else
-        runtime_.keyDown(keyCode);
+    route_.key(keyCode);
     followCheck(wasUp);
 }
 

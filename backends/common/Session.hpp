@@ -2,20 +2,18 @@
 // Moves the runtime in whole frame ticks and feeds it input between them, writing what it
 // did as a script for the headless player: `frames N` between inputs, then `move X Y`,
 // `down`, `up`, `leave` or `key K`. Replaying that script gives the same output lines.
-// While the platform's grown-up check is up, input goes to it instead of the game, exactly
-// as the headless player routes the same lines, so that a session with the check on replays
-// to the same lines too.
+// Input takes the headless player's route (InputRoute): to the grown-up check while it is
+// up, to the game otherwise, so that a session with the check on replays to the same lines too.
 
 #include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
 
+#include "backends/common/InputRoute.hpp"
 #include "runtime/Runtime.hpp"
 
 namespace backend {
-
-class GrownUpCheck;
 
 class Session {
 public:
@@ -35,24 +33,20 @@ public:
     // Writes the frames ticked since the last input; call once at the end of the session.
     void finish();
 
-    // Whether the pointer is on the stage, counting a move not yet applied.
-    bool pointerOnStage() const { return onStage_ || pendingMove_.has_value(); }
     std::int64_t frames() const { return frames_; }
 
 private:
     void applyMove();
-    bool checkUp() const;
-    // After a press, release or key: a check that came up with the game's answer to it takes
-    // the pointer from the game; one that went leaves the pointer to be placed again.
+    // After a press, release or key: a check that came or went leaves the pointer to be
+    // placed again, so the next move is written and reaches whoever has the pointer now.
     void followCheck(bool wasUp);
     void writeFrames();
     void write(const std::string& line);
 
     rt::Runtime& runtime_;
     std::ostream* record_;
-    GrownUpCheck* check_;
+    InputRoute route_;
     std::optional<rt::Point> pendingMove_;
-    rt::Point lastApplied_;
     std::int64_t frames_ = 0, unwrittenFrames_ = 0;
     bool onStage_ = false;
 };

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "backends/common/GrownUpCheck.hpp"
-#include "backends/common/Layout.hpp"
 #include "backends/common/ReplayScript.hpp"
 #include "backends/headless/Png.hpp"
 #include "backends/software/SoftwareRenderer.hpp"
@@ -155,7 +154,7 @@ rt::Time parseDuration(const std::string& text) {
 }
 
 Player::Player(rt::Runtime& runtime, rt::LinePlatform& platform, PlayerOptions options)
-    : runtime_(runtime), platform_(platform), options_(options), soundHash_(kHashStart) {
+    : runtime_(runtime), platform_(platform), options_(options), route_(runtime, options.check), soundHash_(kHashStart) {
     // With hashes on, the player takes the mixed sound itself, frame by frame, as a sound
     // device would.
     if (options_.hashEvery > 0) runtime_.mixer().setPullMode(true);
@@ -277,7 +276,7 @@ std::shared_ptr<DisplayObject> Player::require(const std::string& path) const {
 
 void Player::moveTo(const std::string& path) {
     rt::Point p = centre(*require(path));
-    pointerMove(p.x, p.y);
+    route_.move(p);
 }
 
 std::string Player::stateLine(const std::string& path, DisplayObject& o) const {
@@ -358,45 +357,45 @@ void Player::frames(Args a) { advanceFrames(frameCount(a[0])); }
 void Player::move(Args a) {
     double x = number(a[0], "x");
     double y = number(a[1], "y");
-    pointerMove(x, y);
+    route_.move({x, y});
 }
 
-void Player::down(Args) { pointerDown(); }
-void Player::up(Args) { pointerUp(); }
-void Player::leave(Args) { pointerLeave(); }
+void Player::down(Args) { route_.down(); }
+void Player::up(Args) { route_.up(); }
+void Player::leave(Args) { route_.leave(); }
 void Player::moveto(Args a) { moveTo(a[0]); }
 
 void Player::press(Args a) {
     moveTo(a[0]);
-    pointerDown();
+    route_.down();
 }
 
 void Player::release(Args a) {
     moveTo(a[0]);
-    pointerUp();
+    route_.up();
 }
 
 void Player::click(Args a) {
     moveTo(a[0]);
-    pointerDown();
-    pointerUp();
+    route_.down();
+    route_.up();
 }
 
 void Player::drag(Args a) {
     auto to = require(a[1]);
     moveTo(a[0]);
-    pointerDown();
-    rt::Point from = pointer_;
+    route_.down();
+    rt::Point from = route_.pointer();
     rt::Point dest = centre(*to);
     for (int i = 1; i <= 10 && !runtime_.quitRequested(); ++i) {
         double t = i / 10.0;
-        pointerMove(from.x + (dest.x - from.x) * t, from.y + (dest.y - from.y) * t);
+        route_.move({from.x + (dest.x - from.x) * t, from.y + (dest.y - from.y) * t});
         advanceFrames(1);
     }
-    pointerUp();
+    route_.up();
 }
 
-void Player::key(Args a) { keyDown(keyArgument(a[0])); }
+void Player::key(Args a) { route_.key(keyArgument(a[0])); }
 
 void Player::show(Args a) { platform_.emitLine(stateLine(a[0], *require(a[0]))); }
 
@@ -421,16 +420,16 @@ void Player::screenshot(Args a) {
 
 void Player::check(Args a) {
     using backend::GrownUpCheck;
-    if (!checkUp()) throw ScriptError("no grown-up check is up");
+    if (!route_.checkUp()) throw ScriptError("no grown-up check is up");
     GrownUpCheck& check = *options_.check;
     const std::string& how = a[0];
     // As a grown-up would: onto the button, pressed (OK held long enough to pass), let go.
     auto tap = [this](int key, double holdMs) {
         rt::Rect r = key < 0 ? GrownUpCheck::backArea() : GrownUpCheck::keyArea(key);
-        pointerMove(r.x + r.width / 2, r.y + r.height / 2);
-        pointerDown();
+        route_.move({r.x + r.width / 2, r.y + r.height / 2});
+        route_.down();
         if (holdMs > 0) advanceTo(runtime_.clock().now() + rt::fromMs(holdMs));
-        pointerUp();
+        route_.up();
     };
     if (how == "cancel") return tap(-1, 0);
     if (double rest = check.restLeftMs(rt::toMs(runtime_.clock().now())); rest > 0)
@@ -442,48 +441,6 @@ void Player::check(Args a) {
     }
     for (char d : digits) tap(d - '0', 0);
     tap(GrownUpCheck::kOk, GrownUpCheck::kHoldMs);
-}
-
-// --- input, to the check or the game ---
-
-bool Player::checkUp() const { return options_.check && options_.check->up(); }
-
-void Player::afterGameInput() {
-    if (checkUp()) runtime_.pointerLeave();
-}
-
-void Player::pointerMove(double x, double y) {
-    // As the window and the page report it: a pointer off the stage is at its nearest edge.
-    pointer_ = backend::clampToStage({x, y});
-    if (checkUp()) return options_.check->move(pointer_);
-    runtime_.pointerMove(pointer_.x, pointer_.y);
-}
-
-void Player::pointerDown() {
-    if (checkUp()) return options_.check->press(pointer_, rt::toMs(runtime_.clock().now()));
-    runtime_.pointerDown();
-    afterGameInput();
-}
-
-void Player::pointerUp() {
-    if (checkUp()) return options_.check->release(pointer_, rt::toMs(runtime_.clock().now()));
-    runtime_.pointerUp();
-    afterGameInput();
-}
-
-void Player::pointerLeave() {
-    if (checkUp()) return options_.check->leave();
-    runtime_.pointerLeave();
-}
-
-void Player::keyDown(unsigned code) {
-    // Over the check the device's Back key is its way back; other keys do nothing.
-    if (checkUp()) {
-        if (code == rt::keys::BACK) options_.check->back();
-        return;
-    }
-    runtime_.keyDown(code);
-    afterGameInput();
 }
 
 }  // namespace headless

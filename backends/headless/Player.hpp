@@ -12,13 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "backends/common/InputRoute.hpp"
 #include "backends/common/Printable.hpp"
 #include "runtime/Runtime.hpp"
 #include "runtime/platform/LinePlatform.hpp"
-
-namespace backend {
-class GrownUpCheck;
-}
 
 namespace headless {
 
@@ -91,15 +88,6 @@ private:
     void screenshot(Args);
     void check(Args);
 
-    // Input, to the grown-up check while it is up and to the game otherwise.
-    void pointerMove(double x, double y);
-    void pointerDown();
-    void pointerUp();
-    void pointerLeave();
-    void keyDown(unsigned code);
-    bool checkUp() const;
-    // When a link has just brought the check up, the game sees the pointer leave.
-    void afterGameInput();
     void tree(Args);
     void background(Args);
     void foreground(Args);
@@ -119,7 +107,7 @@ private:
     rt::Runtime& runtime_;
     rt::LinePlatform& platform_;
     PlayerOptions options_;
-    rt::Point pointer_;  // where the last move put the pointer, for the check
+    backend::InputRoute route_;  // to the grown-up check while it is up, to the game otherwise
     std::uint64_t soundHash_;
     std::vector<std::int16_t> samples_;
 };

@@ -11,16 +11,12 @@
 #include <optional>
 
 #include "Settings.hpp"
-#include "backends/common/AdPainter.hpp"
-#include "backends/common/AppPlatform.hpp"
-#include "backends/common/Backend.hpp"
+#include "backends/common/AppLoop.hpp"
 #include "backends/common/ChangedAreas.hpp"
-#include "backends/common/CheckPainter.hpp"
 #include "backends/common/FailurePainter.hpp"
 #include "backends/common/Language.hpp"
 #include "backends/common/Layout.hpp"
 #include "backends/common/Printable.hpp"
-#include "backends/common/Session.hpp"
 #include "backends/sdl/AppClock.hpp"
 #include "backends/sdl/AudioOut.hpp"
 #include "backends/sdl/EventWait.hpp"
@@ -44,9 +40,6 @@ using SteadyClock = std::chrono::steady_clock;
 
 constexpr SDL_Color kBars{24, 18, 14, 255};   // letterbox bars and the empty banner strip
 constexpr SDL_Color kStage{0, 0, 0, 255};     // under the game's pictures, as headless frames
-// After a stall (a debugger, a dragged window) the runtime skips ahead instead of racing
-// through every missed frame.
-constexpr int kMaxCatchUpFrames = 10;
 
 struct SdlVideo {
     bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
@@ -63,7 +56,8 @@ struct RendererDeleter {
     void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
 };
 
-class Desktop {
+// The window as the app loop's device.
+class Desktop : public backend::Device {
 public:
     Desktop(const DesktopOptions& options, const std::string& packageDir, void (*registerAll)(rt::SymbolTable&),
             const std::string& shellPackage, const Probe& probe)
@@ -78,6 +72,15 @@ public:
 
     int run();
 
+    rt::Time now() override { return clock_.at(SteadyClock::now()); }
+    void skip(rt::Time by) override { clock_.skip(by); }
+    void present(const backend::Picture& picture) override;
+    void playSound(rt::Mixer& mixer, std::int64_t clockSample) override {
+        if (audio_.isOpen()) audio_.pump(mixer, clockSample);
+    }
+    bool open(const std::string& address, std::string& error) override { return openWithSystem(address, error); }
+    void quit() override { done_ = true; }
+
 private:
     bool openFiles();
     // Whether the record and the trace still take what is written to them; the first write
@@ -89,16 +92,9 @@ private:
 
     void handle(const SDL_Event& e);
     void handleWindow(const SDL_WindowEvent& e);
-    void pointerAt(int windowX, int windowY);
-    void pressed(const SDL_MouseButtonEvent& e);
-    void released(const SDL_MouseButtonEvent& e);
     void keyPressed(const SDL_KeyboardEvent& e);
-    void interstitialCame();
-    backend::GrownUpCheck* checkUp() const;
-    // The grown-up check's time: the runtime's clock, which a replay of the session sees too.
-    double checkMs() const;
-    void followCheck();
-    void interstitialWent();
+    // The loop has to present everything again.
+    void invalidate();
     void relayout();
     // Lays the stage out again when the output's size changed without a resize event, as
     // when fullscreen ends with no window manager to report it.
@@ -109,13 +105,9 @@ private:
     void outputSize(int& w, int& h) const;
     // Where the painting without a GPU lands: the shared pixels, or SDL's window surface.
     SDL_Surface* paintedSurface();
-    // Paints everything, or only `areas` where the renderer keeps the last frame.
-    void present(const std::optional<std::vector<backend::PixelRect>>& areas);
-    void paint(const backend::PixelRect& area);
-    void paintStage(const backend::PixelRect& area);
-    rt::Time appTime() const;
-    int msUntilNextWork() const;
-    bool closeButtonBehind() const;
+    void paint(const backend::PixelRect& area, const backend::Picture& picture);
+    void paintStage(const backend::PixelRect& area, const rt::DrawList& stage);
+    int msUntilNextWork();
 
     const DesktopOptions& options_;
     std::string packageDir_;
@@ -132,37 +124,26 @@ private:
     std::unique_ptr<SharedWindowPixels> shared_;  // without a GPU, where the X server can read them
     std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
     std::optional<EventWait> eventWait_;
-    std::unique_ptr<backend::AppPlatform> platform_;
-    std::unique_ptr<rt::Runtime> runtime_;
-    std::unique_ptr<backend::Session> session_;
+    std::unique_ptr<backend::AppLoop> loop_;
     std::unique_ptr<StageRenderer> stageRenderer_;  // with a GPU
     std::unique_ptr<SurfaceStage> surfaceStage_;    // without one
     std::unique_ptr<TextPainter> text_;
     std::unique_ptr<RendererCanvas> adCanvas_;
-    std::unique_ptr<backend::AdPainter> adPainter_;
     AudioOut audio_;
 
     backend::Layout layout_;
-    double pixelsPerWindowUnit_ = 1;
-    rt::DrawList shown_;
+    double pixelsPerWindowUnit_ = 1;  // output pixels per window unit, for the pointer
     // Without a GPU: the window's pixels in memory (shared with the X server, or SDL's window
     // surface), which keep what was painted, so only the changed parts are painted and sent
     // to the display. The stage is painted into them directly; the bars, ads and check
     // through SDL's software renderer on the same surface.
     bool surfaceMode_ = false;
-    bool dirty_ = true, done_ = false, presentedOnce_ = false;
+    bool done_ = false, presentedOnce_ = false;
     bool cannotDraw_ = false;  // the window's pixels were lost on a resize: the run ends as a failure
     bool writeFailed_ = false;        // the record or the trace could not be written: the run ends as a failure
-    bool appRunning_ = false;         // the app's package started; without it only the message is shown
-    bool failureShown_ = false;       // a package failed: the message is over the stage
     std::size_t startLibraries_ = 0;  // libraries held at start-up, until a loaded one is shown
-    // The close button's readiness as last painted (-1: no interstitial painted), so that the
-    // frame on which it becomes ready is painted too, however still the screen is.
-    double paintedCloseProgress_ = -1;
     bool probeHolding_ = false;
     std::optional<bool> cursorShown_;
-    bool pressOnClose_ = false;
-    bool checkWasUp_ = false;
     int windowedW_ = 0, windowedH_ = 0;  // the window's size before fullscreen
     AppClock clock_{[this](bool paused) { audio_.setPaused(paused); }};
 };
@@ -245,7 +226,6 @@ bool Desktop::openWindow() {
 
 bool Desktop::makeRenderer() {
     // Textures belong to their renderer: the painters go first.
-    adPainter_.reset();
     adCanvas_.reset();
     text_.reset();
     stageRenderer_.reset();
@@ -276,34 +256,27 @@ bool Desktop::makeRenderer() {
         stageRenderer_ = std::make_unique<StageRenderer>(renderer_.get(), std::cerr);
     text_ = std::make_unique<TextPainter>(renderer_.get(), words_.language().font, words_.language().code);
     adCanvas_ = std::make_unique<RendererCanvas>(renderer_.get(), *text_);
-    adPainter_ = std::make_unique<backend::AdPainter>(*adCanvas_, words_);
-    dirty_ = true;
+    invalidate();
     return true;
 }
 
 void Desktop::writeLine(const std::string& line) {
-    if (options_.timestamps && runtime_)
-        std::cout << '[' << rt::formatNumber(std::floor(rt::toMs(runtime_->clock().now()))) << "] ";
+    if (options_.timestamps && loop_)
+        std::cout << '[' << rt::formatNumber(std::floor(rt::toMs(loop_->runtime().clock().now()))) << "] ";
     std::cout << line << '\n';
     std::cout.flush();
 }
 
-rt::Time Desktop::appTime() const { return clock_.at(SteadyClock::now()); }
-
-bool Desktop::closeButtonBehind() const {
-    const backend::LocalAds& ads = platform_->localAds();
-    return ads.interstitialShown() && ads.closeProgress() != paintedCloseProgress_;
+void Desktop::invalidate() {
+    if (loop_) loop_->invalidate();
 }
 
-int Desktop::msUntilNextWork() const {
-    backend::LocalAds& ads = platform_->localAds();
-    // The close button's ring animates: draw it at the frame rate until its cross is shown.
-    if (ads.interstitialShown() && (!ads.closeWorks() || closeButtonBehind())) return 1000 / rt::kFrameRate;
-    // So does the answer held on the grown-up check.
-    if (backend::GrownUpCheck* check = checkUp(); check && check->animating(checkMs())) return 1000 / rt::kFrameRate;
-    if (probeHolding_) return 1000 / rt::kFrameRate;
-    if (!appRunning_) return 1000;  // nothing runs: only the window's own events matter
-    rt::Time wait = runtime_->clock().nextFrame() - appTime();
+int Desktop::msUntilNextWork() {
+    // The close button's ring and the answer held on the grown-up check animate: draw them
+    // at the frame rate.
+    if (loop_->animating() || probeHolding_) return 1000 / rt::kFrameRate;
+    if (!loop_->running()) return 1000;  // nothing runs: only the window's own events matter
+    rt::Time wait = loop_->untilNextFrame();
     if (wait <= 0) return 0;
     return int((wait + rt::kUnitsPerMs - 1) / rt::kUnitsPerMs);
 }
@@ -338,7 +311,7 @@ void Desktop::relayout() {
     if (surfaceStage_) surfaceStage_->forget();
     layout_ = next;
     pixelsPerWindowUnit_ = ww > 0 ? double(layout_.outputWidth) / ww : 1;
-    dirty_ = true;
+    if (loop_) loop_->setLayout(layout_);
 }
 
 void Desktop::followOutputSize() {
@@ -362,44 +335,6 @@ void Desktop::toggleFullscreen() {
     relayout();
 }
 
-void Desktop::pointerAt(int windowX, int windowY) {
-    std::optional<rt::Point> p =
-        backend::stagePointAt(layout_, windowX * pixelsPerWindowUnit_, windowY * pixelsPerWindowUnit_);
-    if (p)
-        session_->move(*p);
-    else
-        session_->leave();
-}
-
-void Desktop::pressed(const SDL_MouseButtonEvent& e) {
-    if (e.button != SDL_BUTTON_LEFT) return;
-    if (platform_->localAds().interstitialShown()) {
-        backend::PixelRect c = backend::closeButtonArea(layout_.outputWidth, layout_.outputHeight);
-        pressOnClose_ = c.contains(e.x * pixelsPerWindowUnit_, e.y * pixelsPerWindowUnit_);
-        return;
-    }
-    // A press beside the stage is nobody's. Over the grown-up check the session gives the
-    // press to the check.
-    if (!backend::pressesStage(layout_, e.x * pixelsPerWindowUnit_, e.y * pixelsPerWindowUnit_)) return;
-    pointerAt(e.x, e.y);
-    session_->down();
-}
-
-void Desktop::released(const SDL_MouseButtonEvent& e) {
-    if (e.button != SDL_BUTTON_LEFT) return;
-    backend::LocalAds& ads = platform_->localAds();
-    if (ads.interstitialShown()) {
-        backend::PixelRect c = backend::closeButtonArea(layout_.outputWidth, layout_.outputHeight);
-        bool onClose = c.contains(e.x * pixelsPerWindowUnit_, e.y * pixelsPerWindowUnit_);
-        // A tap anywhere else on the advertisement does nothing: it never opens anything.
-        if (pressOnClose_ && onClose && ads.close()) interstitialWent();
-        pressOnClose_ = false;
-        return;
-    }
-    pointerAt(e.x, e.y);
-    session_->up();
-}
-
 void Desktop::keyPressed(const SDL_KeyboardEvent& e) {
     if (e.repeat) return;
     SDL_Keycode key = e.keysym.sym;
@@ -407,64 +342,26 @@ void Desktop::keyPressed(const SDL_KeyboardEvent& e) {
     std::optional<unsigned> code = deviceKeyFor(key);
     if (!code) return;
     // With no app to hear it, the Menu key still ends the app, as the app itself would.
-    if (!appRunning_ && *code == rt::keys::MENU) {
+    if (!loop_->running() && *code == rt::keys::MENU) {
         done_ = true;
         return;
     }
-    backend::LocalAds& ads = platform_->localAds();
-    if (ads.interstitialShown()) {
-        // As on the device, Back closes an advertisement once it may be closed.
-        if (*code == rt::keys::BACK && ads.close()) interstitialWent();
-        return;
-    }
-    // Over the grown-up check Back is its way back; the game hears no key while it is up.
-    session_->key(*code);
-}
-
-void Desktop::interstitialCame() {
-    // The advertisement takes the whole window: for the game the pointer has left.
-    session_->leave();
-    pressOnClose_ = false;
-    dirty_ = true;
-}
-
-backend::GrownUpCheck* Desktop::checkUp() const {
-    backend::GrownUpCheck* check = platform_->grownUpCheck();
-    return check && check->up() ? check : nullptr;
-}
-
-double Desktop::checkMs() const { return rt::toMs(runtime_->clock().now()); }
-
-void Desktop::followCheck() {
-    bool up = checkUp() != nullptr;
-    if (up == checkWasUp_) return;
-    checkWasUp_ = up;
-    dirty_ = true;
-    // The check covers the stage, as an advertisement does: for the game the pointer has
-    // left (the session saw to that), and comes back where it is when the check goes.
-    if (!up) interstitialWent();
-}
-
-void Desktop::interstitialWent() {
-    dirty_ = true;
-    int x = 0, y = 0;
-    SDL_GetMouseState(&x, &y);
-    if (SDL_GetMouseFocus() == window_.get()) pointerAt(x, y);
+    loop_->key(*code);
 }
 
 void Desktop::handleWindow(const SDL_WindowEvent& e) {
     // The game stands still while nobody can see it, and its sound waits with it.
-    if (clock_.windowEvent(e.event, SteadyClock::now()) && !clock_.minimised()) dirty_ = true;
+    if (clock_.windowEvent(e.event, SteadyClock::now()) && !clock_.minimised()) invalidate();
     switch (e.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
             relayout();
             break;
         case SDL_WINDOWEVENT_EXPOSED:
-            dirty_ = true;
+            invalidate();
             break;
         case SDL_WINDOWEVENT_LEAVE:
-            if (!platform_->localAds().interstitialShown()) session_->leave();
+            loop_->pointerLeave();
             break;
         case SDL_WINDOWEVENT_CLOSE:
             done_ = true;
@@ -483,14 +380,15 @@ void Desktop::handle(const SDL_Event& e) {
             handleWindow(e.window);
             break;
         case SDL_MOUSEMOTION:
-            if (platform_->localAds().interstitialShown()) break;
-            pointerAt(e.motion.x, e.motion.y);
+            loop_->pointerMove(e.motion.x * pixelsPerWindowUnit_, e.motion.y * pixelsPerWindowUnit_);
             break;
         case SDL_MOUSEBUTTONDOWN:
-            pressed(e.button);
+            if (e.button.button == SDL_BUTTON_LEFT)
+                loop_->pointerDown(e.button.x * pixelsPerWindowUnit_, e.button.y * pixelsPerWindowUnit_);
             break;
         case SDL_MOUSEBUTTONUP:
-            released(e.button);
+            if (e.button.button == SDL_BUTTON_LEFT)
+                loop_->pointerUp(e.button.x * pixelsPerWindowUnit_, e.button.y * pixelsPerWindowUnit_);
             break;
         case SDL_KEYDOWN:
             keyPressed(e.key);
@@ -499,84 +397,73 @@ void Desktop::handle(const SDL_Event& e) {
         case SDL_RENDER_DEVICE_RESET:
             if (stageRenderer_) stageRenderer_->forget();
             text_->forget();
-            dirty_ = true;
+            invalidate();
             break;
         default:
             break;
     }
-    if (checkUp()) dirty_ = true;  // input over the check changes how it looks
 }
 
 void Desktop::syncSystemPointer() {
     // Over an advertisement the game's own cursor is hidden under it: show the system's.
-    bool want = platform_->pointerVisible() || platform_->localAds().interstitialShown() || checkUp();
+    bool want = loop_->systemPointerShown();
     if (cursorShown_ == want) return;
     cursorShown_ = want;
     SDL_ShowCursor(want ? SDL_ENABLE : SDL_DISABLE);
 }
 
-void Desktop::paint(const backend::PixelRect& area) {
+void Desktop::paint(const backend::PixelRect& area, const backend::Picture& picture) {
     SDL_Renderer* r = renderer_.get();
-    backend::LocalAds& ads = platform_->localAds();
     SDL_Rect clip{area.x, area.y, area.w, area.h};
     SDL_RenderSetClipRect(r, &clip);
     const backend::PixelRect& st = layout_.stage;
     bool insideStage = area.x >= st.x && area.y >= st.y && area.x + area.w <= st.x + st.w && area.y + area.h <= st.y + st.h;
-    if (!insideStage || ads.interstitialShown()) {
+    if (!insideStage || picture.covered) {
         SDL_SetRenderDrawColor(r, kBars.r, kBars.g, kBars.b, kBars.a);
         SDL_RenderFillRect(r, &clip);
     }
-    if (ads.interstitialShown()) {
-        adPainter_->drawInterstitial(layout_.outputWidth, layout_.outputHeight, ads.closeProgress());
-        backend::PixelRect close = backend::closeButtonArea(layout_.outputWidth, layout_.outputHeight);
-        if (area.x <= close.x && area.y <= close.y && area.x + area.w >= close.x + close.w &&
-            area.y + area.h >= close.y + close.h)
-            paintedCloseProgress_ = ads.closeProgress();
-    } else {
-        paintedCloseProgress_ = -1;
-        if (failureShown_) backend::drawPackageFailure(*adCanvas_, layout_, words_);
-        else paintStage(area);
-        if (backend::GrownUpCheck* check = checkUp())
-            backend::drawGrownUpCheck(*adCanvas_, layout_, *check, checkMs(), words_);
-        if (ads.bannerShown() && area.y < layout_.banner.y + layout_.banner.h) adPainter_->drawBanner(layout_.banner);
-    }
+    if (picture.failed && !picture.covered)
+        backend::drawPackageFailure(*adCanvas_, layout_);
+    else if (!picture.covered)
+        paintStage(area, picture.stage);
+    picture.overlays.paint(*adCanvas_, &area);
     SDL_RenderSetClipRect(r, nullptr);
 }
 
-void Desktop::paintStage(const backend::PixelRect& area) {
+void Desktop::paintStage(const backend::PixelRect& area, const rt::DrawList& stage) {
     SDL_Renderer* r = renderer_.get();
     if (surfaceStage_) {
         // What the renderer was asked to paint so far lands first: the stage goes over it,
         // and what is asked for next goes over the stage.
         SDL_RenderFlush(r);
         if (SDL_Surface* surface = paintedSurface())
-            surfaceStage_->paint(shown_, layout_, area, *surface);
+            surfaceStage_->paint(stage, layout_, area, *surface);
         return;
     }
     SDL_SetRenderDrawColor(r, kStage.r, kStage.g, kStage.b, kStage.a);
-    SDL_Rect stage{layout_.stage.x, layout_.stage.y, layout_.stage.w, layout_.stage.h};
-    SDL_RenderFillRect(r, &stage);
-    stageRenderer_->draw(shown_, layout_, &area);
+    SDL_Rect rect{layout_.stage.x, layout_.stage.y, layout_.stage.w, layout_.stage.h};
+    SDL_RenderFillRect(r, &rect);
+    stageRenderer_->draw(stage, layout_, &area);
 }
 
-void Desktop::present(const std::optional<std::vector<backend::PixelRect>>& areas) {
+void Desktop::present(const backend::Picture& picture) {
     const backend::PixelRect whole{0, 0, layout_.outputWidth, layout_.outputHeight};
-    if (surfaceMode_ && areas) {
+    // Without a GPU the window's pixels keep the last frame: only what a new one changes is
+    // painted and sent to the display.
+    if (surfaceMode_ && !picture.overlaysChanged && picture.before) {
         std::vector<SDL_Rect> rects;
-        for (const backend::PixelRect& a : *areas) {
-            paint(a);
+        for (const backend::PixelRect& a : backend::changedAreas(*picture.before, picture.stage, layout_)) {
+            paint(a, picture);
             rects.push_back({a.x, a.y, a.w, a.h});
         }
-        // The renderer paints into the window's pixels; only the changed parts go out.
+        if (rects.empty()) return;
         SDL_RenderFlush(renderer_.get());
-        if (!rects.empty()) {
-            if (shared_)
-                shared_->show(rects.data(), int(rects.size()));
-            else
-                SDL_UpdateWindowSurfaceRects(window_.get(), rects.data(), int(rects.size()));
-        }
+        if (shared_)
+            shared_->show(rects.data(), int(rects.size()));
+        else
+            SDL_UpdateWindowSurfaceRects(window_.get(), rects.data(), int(rects.size()));
     } else {
-        paint(whole);
+        paint(whole, picture);
         if (shared_) {
             SDL_RenderFlush(renderer_.get());
             const SDL_Rect all{whole.x, whole.y, whole.w, whole.h};
@@ -585,12 +472,11 @@ void Desktop::present(const std::optional<std::vector<backend::PixelRect>>& area
             SDL_RenderPresent(renderer_.get());
         }
     }
-    dirty_ = false;
     if (!presentedOnce_) {
         presentedOnce_ = true;
         if (probe_.onFirstFrame) probe_.onFirstFrame();
     }
-    if (startLibraries_ && runtime_->symbols().libraryCount() > startLibraries_) {
+    if (startLibraries_ && loop_->runtime().symbols().libraryCount() > startLibraries_) {
         startLibraries_ = 0;
         if (probe_.onLoadedModuleFrame) probe_.onLoadedModuleFrame();
     }
@@ -609,85 +495,49 @@ int Desktop::run() {
     }
     if (!openWindow()) return 1;
 
-    platform_ = std::make_unique<backend::AppPlatform>(
-        [this](const std::string& line) { writeLine(line); }, options_.trace ? &traceFile_ : nullptr, std::cerr,
-        openWithSystem, options_.grownUpCheck.value_or(settings::kGrownUpCheck), options_.seed, "turkey-dinner: ");
-    runtime_ = std::make_unique<rt::Runtime>(*platform_, rt::Runtime::Config{packageDir_, options_.seed, &packages_});
-    runtime_->setCalmMotion(options_.calmMotion);
+    loop_ = std::make_unique<backend::AppLoop>(
+        *this, backend::AppLoop::Config{[this](const std::string& line) { writeLine(line); },
+                                        options_.trace ? &traceFile_ : nullptr, std::cerr,
+                                        options_.grownUpCheck.value_or(settings::kGrownUpCheck), options_.seed,
+                                        rt::Runtime::Config{packageDir_, options_.seed},
+                                        options_.record ? &recordFile_ : nullptr, "turkey-dinner: "});
+    loop_->setLayout(layout_);
+    loop_->runtime().setCalmMotion(options_.calmMotion);
     std::string audioError;
     if (audio_.open(audioError))
-        runtime_->mixer().setPullMode(true);
+        loop_->runtime().mixer().setPullMode(true);
     else
-        runtime_->trace("no sound device (" + audioError + "): the game plays silent");
-    session_ = std::make_unique<backend::Session>(*runtime_, options_.record ? &recordFile_ : nullptr,
-                                                  platform_->grownUpCheck());
+        loop_->runtime().trace("no sound device (" + audioError + "): the game plays silent");
     // A package that fails, now or when the game module comes, is shown in the window, and
     // the run ends as a failure when the window is closed.
-    if (std::optional<std::string> why = backend::startApp(*runtime_, {registerAll_, shellPackage_})) {
-        platform_->packageFailed(*why);
+    if (std::optional<std::string> why = loop_->start({registerAll_, shellPackage_}))
         std::cerr << "turkey-dinner: cannot start the app: " << backend::printable(*why) << "\n";
-    } else {
-        appRunning_ = true;
-    }
-    startLibraries_ = runtime_->symbols().libraryCount();
+    startLibraries_ = loop_->runtime().symbols().libraryCount();
     clock_.start(SteadyClock::now());
 
-    backend::LocalAds& ads = platform_->localAds();
-    bool bannerWasShown = false;
-    while (!done_ && !runtime_->quitRequested()) {
+    while (!done_ && !loop_->quitRequested()) {
         SDL_Event e;
         if (eventWait_->due())
             while (!done_ && SDL_PollEvent(&e)) handle(e);
-        followCheck();
         followOutputSize();
-        if (done_ || runtime_->quitRequested()) break;
-        if (platform_->packageFailure() && !failureShown_) failureShown_ = dirty_ = true;
+        if (done_ || loop_->quitRequested()) break;
         if (clock_.minimised()) {
             if (SDL_WaitEvent(&e)) handle(e);
             continue;
         }
-
-        rt::Time now = appTime();
-        if (ads.update(rt::toMs(now))) interstitialCame();
-        int ticked = 0;
-        if (probe_.interstitialAtFrame > 0 && !probeHolding_ && session_->frames() >= probe_.interstitialAtFrame) {
+        if (probe_.interstitialAtFrame > 0 && !probeHolding_ && loop_->frames() >= probe_.interstitialAtFrame) {
             probeHolding_ = true;
-            ads.loadInterstitial("probe", true);
+            loop_->holdStill();
+            loop_->platform().localAds().loadInterstitial("probe", true);
         }
-        while (appRunning_ && !probeHolding_ && runtime_->clock().nextFrame() <= now && !runtime_->quitRequested()) {
-            if (ticked == kMaxCatchUpFrames) {
-                clock_.skip(now - runtime_->clock().nextFrame());
-                break;
-            }
-            session_->tick();
-            ++ticked;
-        }
-        if (runtime_->quitRequested() || !filesWritable()) break;
-        if (audio_.isOpen()) audio_.pump(runtime_->mixer(), runtime_->clock().now() / rt::kSampleUnits);
+        loop_->turn();
+        if (done_ || loop_->quitRequested() || !filesWritable()) break;
         syncSystemPointer();
-
-        if (ads.bannerShown() != bannerWasShown) {
-            bannerWasShown = ads.bannerShown();
-            dirty_ = true;
-        }
-        if (closeButtonBehind()) dirty_ = true;
-        if (backend::GrownUpCheck* check = checkUp(); check && check->animating(checkMs())) dirty_ = true;
-        bool redraw = dirty_;
-        std::vector<backend::PixelRect> areas;
-        if (ticked > 0 && !failureShown_) {
-            rt::DrawList list = runtime_->drawList();
-            if (!backend::sameFrame(list, shown_)) {
-                if (!dirty_ && surfaceMode_) areas = backend::changedAreas(shown_, list, layout_);
-                shown_ = std::move(list);
-                redraw = redraw || !surfaceMode_ || !areas.empty();
-            }
-        }
-        if (redraw) present(dirty_ ? std::nullopt : std::optional(areas));
-        if (probe_.exitAfterFrames > 0 && session_->frames() >= probe_.exitAfterFrames && presentedOnce_) break;
+        if (probe_.exitAfterFrames > 0 && loop_->frames() >= probe_.exitAfterFrames && presentedOnce_) break;
 
         eventWait_->wait(msUntilNextWork());
     }
-    session_->finish();
+    loop_->finish();
     if (recordFile_.is_open()) recordFile_.close();
     filesWritable();
     std::cout.flush();
@@ -697,7 +547,7 @@ int Desktop::run() {
     audio_.close();
     if (cannotDraw_) return 1;
     if (writeFailed_) return 2;
-    return platform_->packageFailure() ? backend::kExitPackageFailed : 0;
+    return loop_->platform().packageFailure() ? backend::kExitPackageFailed : 0;
 }
 
 }  // namespace

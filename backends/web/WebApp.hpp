@@ -1,5 +1,5 @@
 #pragma once
-// The game in a page: the runtime on the browser's clock, fed by the page script's pointer,
+// The game in a page: the app loop on the browser's clock, fed by the page script's pointer,
 // key, visibility and sound calls, its frames turned into quads for the page's renderer and
 // its house ads painted on the page's ad canvas, and so is the grown-up check when it is on.
 // The behaviour is the headless player's and the desktop's; only input and output differ.
@@ -9,11 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "backends/common/AdPainter.hpp"
-#include "backends/common/AppPlatform.hpp"
-#include "backends/common/Language.hpp"
+#include "backends/common/AppLoop.hpp"
 #include "backends/common/Layout.hpp"
-#include "backends/common/Session.hpp"
 #include "backends/web/Atlas.hpp"
 #include "backends/web/ConsoleStream.hpp"
 #include "backends/web/FetchPackages.hpp"
@@ -22,15 +19,7 @@
 
 namespace web {
 
-// The platform of the app in a page: a failed load the app does not handle is, besides a
-// diagnostic, the page's to show to the user.
-class PagePlatform : public backend::AppPlatform {
-public:
-    using AppPlatform::AppPlatform;
-    void loadFailed(const std::string& text) override;
-};
-
-class WebApp {
+class WebApp : public backend::Device {
 public:
     // `packagesFolder`: the packages' absolute address, ending in "/"; `pageSize`: the side
     // of a texture page, at most what the GPU takes; `checkLinks`: the grown-up check stands
@@ -49,33 +38,35 @@ public:
     // The ads' canvas is repainted here too when they changed.
     int frame(double nowMs);
     const std::vector<float>& quads() const { return quads_; }
-    bool quitRequested() const { return runtime_.quitRequested(); }
+    bool quitRequested() const { return loop_.quitRequested(); }
     // Whether the page shows the system's pointer (the game hides it under its own cursor).
-    bool systemPointerShown();
+    bool systemPointerShown() { return loop_.systemPointerShown(); }
 
     // The drawing area in device pixels; then layout() says where the strip and stage go.
     void resize(int width, int height);
-    const backend::Layout& layout() const { return layout_; }
+    const backend::Layout& layout() const { return loop_.layout(); }
     // The GPU's textures are gone (a lost context): pack and upload everything again.
     void texturesLost();
 
     // Pointer input in device pixels of the drawing area; `leave` when it left the area.
-    void pointerMove(double x, double y);
+    void pointerMove(double x, double y) { loop_.pointerMove(x, y); }
     // False for a press beside the stage, which is nobody's: that contact is not the pointer.
-    bool pointerDown(double x, double y);
-    void pointerUp(double x, double y);
-    void pointerLeave();
-    void key(unsigned code);
+    bool pointerDown(double x, double y) { return loop_.pointerDown(x, y); }
+    // Called inside the page's pointerup handler: a release that passes the check opens its
+    // address within the browser's gesture.
+    void pointerUp(double x, double y) { loop_.pointerUp(x, y); }
+    void pointerLeave() { loop_.pointerLeave(); }
+    void key(unsigned code) { loop_.key(code); }
 
     // The ad network's interstitial has closed or could not be shown: the game has its input again.
-    void adGone();
+    void adGone() { loop_.adGone(); }
     // The ad network's banner is `pixels` device pixels tall: the strip above the stage is too.
     void setBannerHeight(int pixels);
 
     // While hidden the app's time stands still: nothing happens unseen, nothing jumps on return.
     void setHidden(bool hidden, double nowMs);
     // The system asks for reduced motion (or no longer does).
-    void setCalmMotion(bool calm) { runtime_.setCalmMotion(calm); }
+    void setCalmMotion(bool calm) { loop_.runtime().setCalmMotion(calm); }
 
     // Sound: with output on, the mixer renders only what pumpAudio() asks for.
     void setAudioOutput(bool on);
@@ -85,41 +76,29 @@ public:
     int pumpAudio(int queued, bool& clear);
     const std::vector<std::int16_t>& audio() const { return audioOut_; }
 
-private:
-    rt::Time appTime(double nowMs) const;
-    void pointerAt(double x, double y);
-    void interstitialCame();
-    void interstitialWent();
-    bool onCloseButton(double x, double y) const;
-    void paintAds();
-    backend::GrownUpCheck* checkUp();
-    // The check's time: the runtime's clock, as for the desktop and the headless player.
-    double checkMs();
-    // Input over the check, or a check that came or went, changes what the ad canvas shows.
-    void followCheck();
-    int quitted();
+    rt::Time now() override;
+    void skip(rt::Time by) override { pausedMs_ += rt::toMs(by); }
+    void present(const backend::Picture& picture) override;
+    // The page's sound asks for what it plays itself (pumpAudio), from its own callback.
+    void playSound(rt::Mixer&, std::int64_t) override {}
+    bool open(const std::string& address, std::string& error) override;
+    // A page cannot close itself: the page script shows its goodbye screen.
+    void quit() override { js::quit(); }
 
+private:
     ConsoleStream traceStream_{js::trace}, diagnostics_{js::warn};
-    PagePlatform platform_;
-    backend::Words words_;
     FetchPackages packages_;
-    backend::LanguagePackages inLanguage_;
-    rt::Runtime runtime_;
-    backend::Session session_;
+    backend::AppLoop loop_;
     Atlas atlas_;
     js::PageAdNetwork adNetwork_;
     js::AdCanvas adCanvas_;
-    backend::AdPainter adPainter_{adCanvas_, words_};
-    backend::Layout layout_;
-    rt::DrawList shown_;
     std::vector<float> quads_;
     std::vector<std::int16_t> audioOut_, rendered_;
     std::set<const rt::ImageDef*> badPictures_;
-    std::optional<rt::Point> lastPointer_;  // device pixels, while over the page
+    double startMs_ = -1, pausedMs_ = 0, hiddenAtMs_ = 0, nowMs_ = 0;
+    int quadCount_ = -1;     // what frame() returns: set by present()
     int bannerPixels_ = -1;  // the ad network's banner, once it has said
-    double startMs_ = -1, pausedMs_ = 0, hiddenAtMs_ = 0, paintedProgress_ = -1;
-    bool hidden_ = false, dirty_ = true, adsDirty_ = true, bannerWasShown_ = false, pressOnClose_ = false;
-    bool quitShown_ = false, checkWasUp_ = false;
+    bool hidden_ = false;
 };
 
 }  // namespace web

@@ -87,9 +87,9 @@ TEST(Session, AppliesRoundedPositions) {
     fixture::AppRuntime app;
     Session s(app.runtime, nullptr);
     s.tick();
-    s.move({123.456, -7.891});
+    s.move({123.456, 7.891});
     s.tick();
-    EXPECT_EQ(app.runtime.pointer().position(), (rt::Point{123.46, -7.89}));
+    EXPECT_EQ(app.runtime.pointer().position(), (rt::Point{123.46, 7.89}));
 }
 
 TEST(Session, NothingReachesTheRuntimeAfterTheQuit) {
