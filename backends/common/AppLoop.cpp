@@ -16,7 +16,8 @@ constexpr int kMaxCatchUpFrames = 10;
 
 void Overlays::paint(Canvas& canvas, const PixelRect* area) const {
     AdPainter painter(canvas);
-    if (ads.interstitialShown()) return painter.drawInterstitial(layout.outputWidth, layout.outputHeight, ads.closeProgress());
+    if (ads.interstitialShown())
+        return painter.drawInterstitial(layout.outputWidth, layout.outputHeight, ads.closeProgress());
     // The check covers the stage, as an advertisement does; the banner strip stays beside it.
     if (check) drawGrownUpCheck(canvas, layout, *check, checkMs);
     if (ads.bannerShown() && (!area || area->y < layout.banner.y + layout.banner.h)) painter.drawBanner(layout.banner);
@@ -24,19 +25,18 @@ void Overlays::paint(Canvas& canvas, const PixelRect* area) const {
 
 AppLoop::AppLoop(Device& device, Config config)
     : device_(device),
-      platform_(std::move(config.lines), config.trace, config.diagnostics,
-                [&device](const std::string& address, std::string& error) { return device.open(address, error); },
-                config.checkLinks, config.seed, std::move(config.diagnosticsPrefix)),
+      platform_(
+          std::move(config.lines), config.trace, config.diagnostics,
+          [&device](const std::string& address, std::string& error) { return device.open(address, error); },
+          config.checkLinks, config.seed, std::move(config.diagnosticsPrefix)),
       runtime_(platform_, std::move(config.runtime)),
       session_(runtime_, config.record, platform_.grownUpCheck()),
       layout_(computeLayout(kStageWidth, kStageHeight + kBannerUnits)) {}
 
 std::optional<std::string> AppLoop::start(const AppStart& app) {
     std::optional<std::string> why = startApp(runtime_, app);
-    if (why)
-        platform_.packageFailed(*why);
-    else
-        running_ = true;
+    if (why) platform_.packageFailed(*why);
+    else running_ = true;
     return why;
 }
 
@@ -91,8 +91,13 @@ void AppLoop::turn() {
 void AppLoop::present(bool newStage) {
     const LocalAds& ads = platform_.localAds();
     Overlays overlays{ads, checkUp(), layout_, checkMs()};
-    Picture picture{shown_,          newStage ? &before_ : nullptr, stageChanged_, overlaysChanged_,
-                    ads.interstitialShown(), failed_, overlays};
+    Picture picture{.stage = shown_,
+                    .before = newStage ? &before_ : nullptr,
+                    .stageChanged = stageChanged_,
+                    .overlaysChanged = overlaysChanged_,
+                    .covered = ads.interstitialShown(),
+                    .failed = failed_,
+                    .overlays = overlays};
     stageChanged_ = overlaysChanged_ = false;
     paintedProgress_ = ads.closeProgress();
     device_.present(picture);
@@ -124,10 +129,8 @@ bool AppLoop::onCloseButton(double x, double y) const {
 }
 
 void AppLoop::pointerAt(double x, double y) {
-    if (std::optional<rt::Point> p = stagePointAt(layout_, x, y))
-        session_.move(*p);
-    else
-        session_.leave();
+    if (std::optional<rt::Point> p = stagePointAt(layout_, x, y)) session_.move(*p);
+    else session_.leave();
 }
 
 void AppLoop::pointerMove(double x, double y) {

@@ -21,14 +21,14 @@ namespace backend {
 class AppLoop {
 public:
     struct Config {
-        rt::LinePlatform::Sink lines;           // every platform call as the headless player's line
-        std::ostream* trace;                    // the debug trace, or null: it goes to `lines`
-        std::ostream& diagnostics;              // what is not the game's trace
-        bool checkLinks;                        // the grown-up check before every address
-        std::uint64_t seed;                     // the game's random source and the check's sums
-        rt::Runtime::Config runtime;            // where the packages come from
-        std::ostream* record = nullptr;         // the session's input as a headless script
-        std::string diagnosticsPrefix = "";     // before each diagnostic (the program's name)
+        rt::LinePlatform::Sink lines;        // every platform call as the headless player's line
+        std::ostream* trace;                 // the debug trace, or null: it goes to `lines`
+        std::ostream& diagnostics;           // what is not the game's trace
+        bool checkLinks;                     // the grown-up check before every address
+        std::uint64_t seed;                  // the game's random source and the check's sums
+        rt::Runtime::Config runtime;         // where the packages come from
+        std::ostream* record = nullptr;      // the session's input as a headless script
+        std::string diagnosticsPrefix = "";  // before each diagnostic (the program's name)
     };
 
     AppLoop(Device& device, Config config);
@@ -102,7 +102,7 @@ private:
     Layout layout_;
     rt::DrawList shown_, before_;
     std::optional<rt::Point> lastPointer_;  // output pixels, while over the output
-    double paintedProgress_ = -1;            // the close button's readiness as last presented
+    double paintedProgress_ = -1;           // the close button's readiness as last presented
     bool stageChanged_ = true, overlaysChanged_ = true, bannerWasShown_ = false, pressOnClose_ = false;
     bool checkWasUp_ = false, holding_ = false, quitTold_ = false, running_ = false, failed_ = false;
 };

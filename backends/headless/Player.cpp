@@ -154,7 +154,11 @@ rt::Time parseDuration(const std::string& text) {
 }
 
 Player::Player(rt::Runtime& runtime, rt::LinePlatform& platform, PlayerOptions options)
-    : runtime_(runtime), platform_(platform), options_(options), route_(runtime, options.check), soundHash_(kHashStart) {
+    : runtime_(runtime),
+      platform_(platform),
+      options_(options),
+      route_(runtime, options.check),
+      soundHash_(kHashStart) {
     // With hashes on, the player takes the mixed sound itself, frame by frame, as a sound
     // device would.
     if (options_.hashEvery > 0) runtime_.mixer().setPullMode(true);

@@ -422,10 +422,8 @@ void Desktop::paint(const backend::PixelRect& area, const backend::Picture& pict
         SDL_SetRenderDrawColor(r, kBars.r, kBars.g, kBars.b, kBars.a);
         SDL_RenderFillRect(r, &clip);
     }
-    if (picture.failed && !picture.covered)
-        backend::drawPackageFailure(*adCanvas_, layout_);
-    else if (!picture.covered)
-        paintStage(area, picture.stage);
+    if (picture.failed && !picture.covered) backend::drawPackageFailure(*adCanvas_, layout_);
+    else if (!picture.covered) paintStage(area, picture.stage);
     picture.overlays.paint(*adCanvas_, &area);
     SDL_RenderSetClipRect(r, nullptr);
 }
@@ -436,8 +434,7 @@ void Desktop::paintStage(const backend::PixelRect& area, const rt::DrawList& sta
         // What the renderer was asked to paint so far lands first: the stage goes over it,
         // and what is asked for next goes over the stage.
         SDL_RenderFlush(r);
-        if (SDL_Surface* surface = paintedSurface())
-            surfaceStage_->paint(stage, layout_, area, *surface);
+        if (SDL_Surface* surface = paintedSurface()) surfaceStage_->paint(stage, layout_, area, *surface);
         return;
     }
     SDL_SetRenderDrawColor(r, kStage.r, kStage.g, kStage.b, kStage.a);
@@ -458,10 +455,8 @@ void Desktop::present(const backend::Picture& picture) {
         }
         if (rects.empty()) return;
         SDL_RenderFlush(renderer_.get());
-        if (shared_)
-            shared_->show(rects.data(), int(rects.size()));
-        else
-            SDL_UpdateWindowSurfaceRects(window_.get(), rects.data(), int(rects.size()));
+        if (shared_) shared_->show(rects.data(), int(rects.size()));
+        else SDL_UpdateWindowSurfaceRects(window_.get(), rects.data(), int(rects.size()));
     } else {
         paint(whole, picture);
         if (shared_) {
@@ -504,10 +499,8 @@ int Desktop::run() {
     loop_->setLayout(layout_);
     loop_->runtime().setCalmMotion(options_.calmMotion);
     std::string audioError;
-    if (audio_.open(audioError))
-        loop_->runtime().mixer().setPullMode(true);
-    else
-        loop_->runtime().trace("no sound device (" + audioError + "): the game plays silent");
+    if (audio_.open(audioError)) loop_->runtime().mixer().setPullMode(true);
+    else loop_->runtime().trace("no sound device (" + audioError + "): the game plays silent");
     // A package that fails, now or when the game module comes, is shown in the window, and
     // the run ends as a failure when the window is closed.
     if (std::optional<std::string> why = loop_->start({registerAll_, shellPackage_}))
