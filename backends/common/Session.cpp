@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "backends/common/ReplayScript.hpp"
-#include "runtime/events/Events.hpp"
 
 namespace backend {
 
