@@ -44,6 +44,19 @@ TEST(AppLoop, PresentsOnlyWhatChanged) {
     EXPECT_EQ(app.device.presented(), presented + 1) << "a device that lost its picture gets it again";
 }
 
+// A press over the banner strip or a letterbox bar is nobody's: the device hears that it was
+// not the pointer's, and nothing is written or reaches the game.
+TEST(AppLoop, APressBesideTheStageIsNobodys) {
+    TemplateApp app;
+    app.turns(100);
+    const PixelRect& strip = app.loop.layout().banner;
+    std::string recorded = app.record.str();
+    EXPECT_FALSE(app.loop.pointerDown(strip.x + strip.w / 2.0, strip.y + strip.h / 2.0));
+    EXPECT_EQ(app.record.str(), recorded);
+    rt::Point play = app.centreOf("PreloaderView.playBut");
+    EXPECT_TRUE(app.loop.pointerDown(play.x, play.y));
+}
+
 // While an interstitial is up the game gets no input: a press slid off its close button, a
 // tap elsewhere and Back before the close button works do nothing; then Back or a tap on the
 // button closes it, and the pointer is the game's again where it is.
