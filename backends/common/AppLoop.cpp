@@ -23,20 +23,33 @@ void Overlays::paint(Canvas& canvas, const PixelRect* area) const {
     if (ads.bannerShown() && (!area || area->y < layout.banner.y + layout.banner.h)) painter.drawBanner(layout.banner);
 }
 
-AppLoop::AppLoop(Device& device, Config config)
-    : device_(device),
-      platform_(
+AppLoop::Platform::Platform(Device& device, Config& config)
+    : AppPlatform(
           std::move(config.lines), config.trace, config.diagnostics,
           [&device](const std::string& address, std::string& error) { return device.open(address, error); },
           config.checkLinks, config.seed, std::move(config.diagnosticsPrefix)),
+      device_(device) {}
+
+void AppLoop::Platform::loadFailed(const std::string& text) {
+    AppPlatform::loadFailed(text);
+    device_.failed();
+}
+
+AppLoop::AppLoop(Device& device, Config config)
+    : device_(device),
+      platform_(device, config),
       runtime_(platform_, std::move(config.runtime)),
       session_(runtime_, config.record, platform_.grownUpCheck()),
       layout_(computeLayout(kStageWidth, kStageHeight + kBannerUnits)) {}
 
 std::optional<std::string> AppLoop::start(const AppStart& app) {
     std::optional<std::string> why = startApp(runtime_, app);
-    if (why) platform_.packageFailed(*why);
-    else running_ = true;
+    if (!why) {
+        running_ = true;
+        return why;
+    }
+    platform_.packageFailed(*why);
+    device_.failed();
     return why;
 }
 

@@ -95,8 +95,18 @@ private:
     void interstitialWent();
     void present(bool newStage);
 
+    // The platform services, which tell the device of a package that failed.
+    class Platform : public AppPlatform {
+    public:
+        Platform(Device& device, Config& config);
+        void loadFailed(const std::string& text) override;
+
+    private:
+        Device& device_;
+    };
+
     Device& device_;
-    AppPlatform platform_;
+    Platform platform_;
     rt::Runtime runtime_;
     Session session_;
     Layout layout_;

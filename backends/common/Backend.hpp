@@ -105,6 +105,9 @@ public:
     virtual bool open(const std::string& address, std::string& error) = 0;
     // The app asked to quit (told once): a window closes, a page says goodbye.
     virtual void quit() = 0;
+    // A package the app cannot go on without failed, its reason a diagnostic already: a page
+    // shows its own message now; a window waits for the Picture, which has it in `failed`.
+    virtual void failed() = 0;
 };
 
 }  // namespace backend

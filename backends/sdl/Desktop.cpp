@@ -80,6 +80,8 @@ public:
     }
     bool open(const std::string& address, std::string& error) override { return openWithSystem(address, error); }
     void quit() override { done_ = true; }
+    // The message comes in place of the stage with the next picture.
+    void failed() override {}
 
 private:
     bool openFiles();

@@ -39,14 +39,17 @@ public:
     bool open(const std::string& address, std::string& error) override;
     // A port ends the app, as the device's own way out would.
     void quit() override { ++quits_; }
+    // A port with a way of its own to tell the user of a failed package uses it here.
+    void failed() override { ++failures_; }
 
     int presented() const { return presented_; }
     int quits() const { return quits_; }
+    int failures() const { return failures_; }
 
 private:
     TemplateCanvas canvas_;
     rt::Time elapsed_ = 0, skipped_ = 0;
-    int presented_ = 0, quits_ = 0;
+    int presented_ = 0, quits_ = 0, failures_ = 0;
 };
 
 }  // namespace backend

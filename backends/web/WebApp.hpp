@@ -84,6 +84,8 @@ public:
     bool open(const std::string& address, std::string& error) override;
     // A page cannot close itself: the page script shows its goodbye screen.
     void quit() override { js::quit(); }
+    // The reason is on the console already; the page tells the user, with a way to try again.
+    void failed() override { js::failed(); }
 
 private:
     ConsoleStream traceStream_{js::trace}, diagnostics_{js::warn};

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "TemplateAppFixture.hpp"
 #include "backends/common/AdPainter.hpp"
 #include "backends/common/GrownUpCheck.hpp"
@@ -121,6 +123,32 @@ TEST(AppLoop, TheGrownUpCheckTakesThePointerAndGivesItBack) {
     ASSERT_GE(script.size(), 2u);
     EXPECT_EQ(script[script.size() - 2], "key back");
     EXPECT_THAT(script.back(), testing::StartsWith("move ")) << "the pointer placed again for the game";
+}
+
+// A package the app cannot go on without: the app's own at the start, or the game module the
+// shell loads later. The device hears of each at once, and the platform keeps the first.
+TEST(AppLoop, APackageThatFailedIsToldToTheDevice) {
+    namespace fs = std::filesystem;
+    fs::path onlyShell = fs::path(testing::TempDir()) / "only-shell";
+    fs::create_directories(onlyShell);
+    fs::copy_file(fs::path(TD_PACKAGE_DIR) / fixture::shellPackage(), onlyShell / fixture::shellPackage(),
+                  fs::copy_options::overwrite_existing);
+    for (const fs::path& dir : {onlyShell / "nothing", onlyShell}) {
+        SCOPED_TRACE(dir.string());
+        TemplateDevice device;
+        std::ostringstream diagnostics;
+        AppLoop loop(device, {nullptr, nullptr, diagnostics, false, 1, rt::Runtime::Config{dir.string(), 1}});
+        bool started = !loop.start({fixture::registerAll, fixture::shellPackage()});
+        EXPECT_EQ(started, dir == onlyShell);
+        EXPECT_EQ(device.failures(), started ? 0 : 1);
+        for (int i = 0; i < 120; ++i) {
+            device.advance(rt::kFrameUnits);
+            loop.turn();
+        }
+        EXPECT_EQ(device.failures(), 1);
+        EXPECT_TRUE(loop.platform().packageFailure());
+        EXPECT_EQ(loop.frames() > 0, started) << "frames tick only for an app that started";
+    }
 }
 
 }  // namespace
