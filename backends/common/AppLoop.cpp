@@ -16,11 +16,16 @@ constexpr int kMaxCatchUpFrames = 10;
 
 void Overlays::paint(Canvas& canvas, const PixelRect* area) const {
     AdPainter painter(canvas);
-    if (ads.interstitialShown())
-        return painter.drawInterstitial(layout.outputWidth, layout.outputHeight, ads.closeProgress());
+    // A device's ad network paints its own.
+    if (ads.interstitialShown()) {
+        if (ads.interstitialPainted())
+            painter.drawInterstitial(layout.outputWidth, layout.outputHeight, ads.closeProgress());
+        return;
+    }
     // The check covers the stage, as an advertisement does; the banner strip stays beside it.
     if (check) drawGrownUpCheck(canvas, layout, *check, checkMs);
-    if (ads.bannerShown() && (!area || area->y < layout.banner.y + layout.banner.h)) painter.drawBanner(layout.banner);
+    if (ads.bannerPainted() && (!area || area->y < layout.banner.y + layout.banner.h))
+        painter.drawBanner(layout.banner);
 }
 
 AppLoop::Platform::Platform(Device& device, Config& config)
@@ -198,6 +203,10 @@ void AppLoop::key(unsigned code) {
     // Over the grown-up check Back is its way back; the game hears no key while it is up.
     session_.key(code);
     afterInput();
+}
+
+void AppLoop::adGone() {
+    if (platform_.localAds().networkInterstitialGone()) interstitialWent();
 }
 
 void AppLoop::afterInput() {
