@@ -15,7 +15,7 @@ constexpr int kMaxCatchUpFrames = 10;
 }  // namespace
 
 void Overlays::paint(Canvas& canvas, const PixelRect* area) const {
-    AdPainter painter(canvas);
+    AdPainter painter(canvas, words);
     // A device's ad network paints its own.
     if (ads.interstitialShown()) {
         if (ads.interstitialPainted())
@@ -23,7 +23,7 @@ void Overlays::paint(Canvas& canvas, const PixelRect* area) const {
         return;
     }
     // The check covers the stage, as an advertisement does; the banner strip stays beside it.
-    if (check) drawGrownUpCheck(canvas, layout, *check, checkMs);
+    if (check) drawGrownUpCheck(canvas, layout, *check, checkMs, words);
     if (ads.bannerPainted() && (!area || area->y < layout.banner.y + layout.banner.h))
         painter.drawBanner(layout.banner);
 }
@@ -45,6 +45,7 @@ AppLoop::AppLoop(Device& device, Config config)
       platform_(device, config),
       runtime_(platform_, std::move(config.runtime)),
       session_(runtime_, config.record, platform_.grownUpCheck()),
+      words_(config.words),
       layout_(computeLayout(kStageWidth, kStageHeight + kBannerUnits)) {}
 
 std::optional<std::string> AppLoop::start(const AppStart& app) {
@@ -108,7 +109,7 @@ void AppLoop::turn() {
 
 void AppLoop::present(bool newStage) {
     const LocalAds& ads = platform_.localAds();
-    Overlays overlays{ads, checkUp(), layout_, checkMs()};
+    Overlays overlays{ads, checkUp(), layout_, checkMs(), words_};
     Picture picture{.stage = shown_,
                     .before = newStage ? &before_ : nullptr,
                     .stageChanged = stageChanged_,

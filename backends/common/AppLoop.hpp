@@ -29,6 +29,7 @@ public:
         rt::Runtime::Config runtime;         // where the packages come from
         std::ostream* record = nullptr;      // the session's input as a headless script
         std::string diagnosticsPrefix = "";  // before each diagnostic (the program's name)
+        Words words = Words("en");           // the player's language, for the Ad mark and the check
     };
 
     AppLoop(Device& device, Config config);
@@ -109,6 +110,7 @@ private:
     Platform platform_;
     rt::Runtime runtime_;
     Session session_;
+    Words words_;
     Layout layout_;
     rt::DrawList shown_, before_;
     std::optional<rt::Point> lastPointer_;  // output pixels, while over the output

@@ -39,6 +39,7 @@
 #include <string>
 
 #include "backends/common/Canvas.hpp"
+#include "backends/common/Language.hpp"
 #include "backends/common/Layout.hpp"
 #include "runtime/Runtime.hpp"
 
@@ -73,6 +74,7 @@ struct Overlays {
     const GrownUpCheck* check;  // null unless it is up
     const Layout& layout;
     double checkMs;  // the check's time: the runtime's clock, which a replay sees too
+    const Words& words;  // the player's language, for the Ad mark and the check
 
     // Paints them on the device's ad canvas; with `area`, only what may meet it.
     void paint(Canvas& canvas, const PixelRect* area = nullptr) const;

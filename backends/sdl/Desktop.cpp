@@ -424,7 +424,7 @@ void Desktop::paint(const backend::PixelRect& area, const backend::Picture& pict
         SDL_SetRenderDrawColor(r, kBars.r, kBars.g, kBars.b, kBars.a);
         SDL_RenderFillRect(r, &clip);
     }
-    if (picture.failed && !picture.covered) backend::drawPackageFailure(*adCanvas_, layout_);
+    if (picture.failed && !picture.covered) backend::drawPackageFailure(*adCanvas_, layout_, words_);
     else if (!picture.covered) paintStage(area, picture.stage);
     picture.overlays.paint(*adCanvas_, &area);
     SDL_RenderSetClipRect(r, nullptr);
@@ -496,8 +496,8 @@ int Desktop::run() {
         *this, backend::AppLoop::Config{[this](const std::string& line) { writeLine(line); },
                                         options_.trace ? &traceFile_ : nullptr, std::cerr,
                                         options_.grownUpCheck.value_or(settings::kGrownUpCheck), options_.seed,
-                                        rt::Runtime::Config{packageDir_, options_.seed},
-                                        options_.record ? &recordFile_ : nullptr, "turkey-dinner: "});
+                                        rt::Runtime::Config{packageDir_, options_.seed, &packages_},
+                                        options_.record ? &recordFile_ : nullptr, "turkey-dinner: ", words_});
     loop_->setLayout(layout_);
     loop_->runtime().setCalmMotion(options_.calmMotion);
     std::string audioError;

@@ -18,9 +18,13 @@ void registerAll(rt::SymbolTable& symbols) {
 }
 }  // namespace
 
-WebApp::WebApp(std::string packagesFolder, int pageSize, bool checkLinks, bool adNetwork)
+WebApp::WebApp(std::string packagesFolder, int pageSize, bool checkLinks, bool adNetwork, const std::string& lang)
     : packages_(std::move(packagesFolder)),
-      loop_(*this, {js::line, &traceStream_, diagnostics_, checkLinks, 1, rt::Runtime::Config{"", 1, &packages_}}),
+      words_(backend::chooseLanguage(lang).code),
+      inLanguage_(packages_, std::string(words_.language().code),
+                  std::string(settings::kGameModule) + settings::kModuleExtension),
+      loop_(*this, {js::line, &traceStream_, diagnostics_, checkLinks, 1, rt::Runtime::Config{"", 1, &inLanguage_},
+                    nullptr, "", words_}),
       atlas_({[](int page, int w, int h) { js::makePage(page, w, h); },
               [](int page, int x, int y, const rt::Raster& r) { js::putTexels(page, x, y, r); }},
              pageSize) {

@@ -90,6 +90,8 @@ public:
 private:
     ConsoleStream traceStream_{js::trace}, diagnostics_{js::warn};
     FetchPackages packages_;
+    backend::Words words_;
+    backend::LanguagePackages inLanguage_;
     backend::AppLoop loop_;
     Atlas atlas_;
     js::PageAdNetwork adNetwork_;
