@@ -11,13 +11,6 @@
 
 namespace web {
 
-namespace {
-void registerAll(rt::SymbolTable& symbols) {
-    shell::registerClasses(symbols);
-    game::registerClasses(symbols);
-}
-}  // namespace
-
 WebApp::WebApp(std::string packagesFolder, int pageSize, bool checkLinks, bool adNetwork, const std::string& lang)
     : packages_(std::move(packagesFolder)),
       words_(backend::chooseLanguage(lang).code),
@@ -32,7 +25,7 @@ WebApp::WebApp(std::string packagesFolder, int pageSize, bool checkLinks, bool a
 }
 
 void WebApp::start() {
-    if (std::optional<std::string> why = loop_.start({registerAll, std::string("shell") + settings::kModuleExtension}))
+    if (std::optional<std::string> why = loop_.start({backend::registerAll, std::string("shell") + settings::kModuleExtension}))
         diagnostics_ << "cannot start the app: " << backend::printable(*why) << "\n";
 }
 

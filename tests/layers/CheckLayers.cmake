@@ -10,6 +10,7 @@
 #   backends/headless  the headless player, on common and software (no platform header)
 #   backends/sdl       the desktop, on common and software
 #   backends/web       the page, on common and classes
+#   backends/template  the device that does nothing, on common (no platform header)
 # A backend folder without a rule here is itself a fault: a new one says what it stands on.
 # A name without a folder must be a file beside the includer, or a header the build generates.
 # Usage: cmake -DROOT=<tree> -P CheckLayers.cmake   (fails listing each stray include)
@@ -30,7 +31,8 @@ set(allow_backends/classes runtime game shell backends/classes)
 set(allow_backends/headless runtime backends/common backends/software backends/headless)
 set(allow_backends/sdl runtime backends/common backends/software backends/sdl)
 set(allow_backends/web runtime backends/common backends/classes backends/web)
-set(no_platform runtime game shell backends/common backends/software backends/headless)
+set(allow_backends/template runtime backends/common backends/template)
+set(no_platform runtime game shell backends/common backends/software backends/headless backends/template)
 
 # The layer of a path below the root: its first folder, or its first two under backends/.
 function(layer_of path out)

@@ -138,7 +138,7 @@ TEST(AppLoop, APackageThatFailedIsToldToTheDevice) {
         TemplateDevice device;
         std::ostringstream diagnostics;
         AppLoop loop(device, {nullptr, nullptr, diagnostics, false, 1, rt::Runtime::Config{dir.string(), 1}});
-        bool started = !loop.start({fixture::registerAll, fixture::shellPackage()});
+        bool started = !loop.start({backend::registerAll, fixture::shellPackage()});
         EXPECT_EQ(started, dir == onlyShell);
         EXPECT_EQ(device.failures(), started ? 0 : 1);
         for (int i = 0; i < 120; ++i) {

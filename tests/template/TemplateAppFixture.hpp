@@ -18,7 +18,7 @@ struct TemplateApp {
     explicit TemplateApp(std::uint64_t seed = 1, bool checkLinks = false)
         : loop(device, {[this](const std::string& line) { lines.push_back(line); }, nullptr, diagnostics, checkLinks,
                         seed, rt::Runtime::Config{TD_PACKAGE_DIR, seed}, &record}) {
-        EXPECT_EQ(loop.start({fixture::registerAll, fixture::shellPackage()}), std::nullopt);
+        EXPECT_EQ(loop.start({backend::registerAll, fixture::shellPackage()}), std::nullopt);
     }
 
     // `n` turns a frame apart, as on a device at 60 Hz.

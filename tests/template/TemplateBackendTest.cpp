@@ -27,7 +27,7 @@ TEST(TemplateBackend, PlaysTheAppToTheLinesOfItsHeadlessReplay) {
 
     rt::LinePlatform platform;
     rt::Runtime runtime(platform, {TD_PACKAGE_DIR, 3});
-    fixture::registerAll(runtime.symbols());
+    backend::registerAll(runtime.symbols());
     runtime.startApp(fixture::shellPackage());
     headless::Player player(runtime, platform, {});
     std::istringstream script(app.record.str());
