@@ -73,7 +73,7 @@ struct Overlays {
     const LocalAds& ads;
     const GrownUpCheck* check;  // null unless it is up
     const Layout& layout;
-    double checkMs;  // the check's time: the runtime's clock, which a replay sees too
+    double checkMs;      // the check's time: the runtime's clock, which a replay sees too
     const Words& words;  // the player's language, for the Ad mark and the check
 
     // Paints them on the device's ad canvas; with `area`, only what may meet it.

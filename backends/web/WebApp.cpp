@@ -25,7 +25,8 @@ WebApp::WebApp(std::string packagesFolder, int pageSize, bool checkLinks, bool a
 }
 
 void WebApp::start() {
-    if (std::optional<std::string> why = loop_.start({backend::registerAll, std::string("shell") + settings::kModuleExtension}))
+    if (std::optional<std::string> why =
+            loop_.start({backend::registerAll, std::string("shell") + settings::kModuleExtension}))
         diagnostics_ << "cannot start the app: " << backend::printable(*why) << "\n";
 }
 
