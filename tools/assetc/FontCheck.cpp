@@ -106,17 +106,27 @@ bool hasText(const std::string& svg) {
     return false;
 }
 
-std::string fontInstallProblem(const std::string& family) {
-    if (!FcInit()) return "fontconfig cannot start";
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
-    if (!pattern) return "bad font name " + family;
+namespace {
+
+// The font fontconfig picks for a pattern such as "Comic Neue:bold", or null; the caller
+// destroys it.
+FcPattern* matchFont(const std::string& name) {
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()));
+    if (!pattern) return nullptr;
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
     FcPattern* match = FcFontMatch(nullptr, pattern, &result);
     FcPatternDestroy(pattern);
+    return match;
+}
+
+}  // namespace
+
+std::string fontInstallProblem(const std::string& family) {
+    if (!FcInit()) return "fontconfig cannot start";
     std::string problem = "the font " + family + " is not installed (scripts/install-deps.sh names its package)";
-    if (match) {
+    if (FcPattern* match = matchFont(family)) {
         FcChar8* found = nullptr;
         for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &found) == FcResultMatch; ++i)
             if (lower(reinterpret_cast<const char*>(found)) == lower(family)) problem.clear();
@@ -127,13 +137,7 @@ std::string fontInstallProblem(const std::string& family) {
 
 std::string missingGlyphs(const std::string& family, const std::string& text) {
     if (std::string problem = fontInstallProblem(family); !problem.empty()) return problem;
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>((family + ":bold").c_str()));
-    if (!pattern) return "bad font name " + family;
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
+    FcPattern* match = matchFont(family + ":bold");
     FcCharSet* chars = nullptr;
     if (!match || FcPatternGetCharSet(match, FC_CHARSET, 0, &chars) != FcResultMatch) {
         if (match) FcPatternDestroy(match);
