@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "Settings.hpp"
+#include "backends/web/PageAbi.hpp"
 #include "backends/web/WebApp.hpp"
 
 namespace {
@@ -52,11 +53,11 @@ EMSCRIPTEN_KEEPALIVE const float* td_quads() { return g_app->quads().data(); }
 EMSCRIPTEN_KEEPALIVE int td_pointer_visible() { return g_app->systemPointerShown(); }
 
 EMSCRIPTEN_KEEPALIVE void td_resize(int width, int height) { g_app->resize(width, height); }
-// The layout: 0-3 the banner strip (x, y, w, h), 4-7 the stage, in device pixels.
+// The layout in device pixels: x y w h of the banner strip, then of the stage (PageAbi.hpp).
 EMSCRIPTEN_KEEPALIVE int td_layout(int i) {
     const backend::Layout& l = g_app->layout();
-    const backend::PixelRect& r = i < 4 ? l.banner : l.stage;
-    switch (i % 4) {
+    const backend::PixelRect& r = i < web::kLayoutStage ? l.banner : l.stage;
+    switch (i - (i < web::kLayoutStage ? web::kLayoutBanner : web::kLayoutStage)) {
         case 0: return r.x;
         case 1: return r.y;
         case 2: return r.w;

@@ -1,7 +1,9 @@
 #include "backends/web/Quads.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
+#include <iterator>
 
 namespace web {
 
@@ -28,10 +30,15 @@ void buildQuads(const rt::DrawList& list, int density, Atlas& atlas, std::vector
         }
         if (s.page < 0) continue;
         const rt::Matrix& m = item.transform;
-        float q[kQuadFloats] = {float(s.page), float(std::min(item.alpha, 1.0)), float(m.a), float(m.b),
-                                float(m.c),    float(m.d),                        float(m.tx), float(m.ty),
-                                float(b.x),    float(b.y),                        float(b.width), float(b.height),
-                                float(s.x),    float(s.y),                        float(s.w), float(s.h)};
+        float q[kQuadFloats];
+        q[kQuadPage] = float(s.page);
+        q[kQuadAlpha] = float(std::min(item.alpha, 1.0));
+        const float matrix[] = {float(m.a), float(m.b), float(m.c), float(m.d), float(m.tx), float(m.ty)};
+        const float bounds[] = {float(b.x), float(b.y), float(b.width), float(b.height)};
+        const float texels[] = {float(s.x), float(s.y), float(s.w), float(s.h)};
+        std::copy(std::begin(matrix), std::end(matrix), q + kQuadMatrix);
+        std::copy(std::begin(bounds), std::end(bounds), q + kQuadBounds);
+        std::copy(std::begin(texels), std::end(texels), q + kQuadTexels);
         out.insert(out.end(), q, q + kQuadFloats);
     }
 }

@@ -1,19 +1,16 @@
 #pragma once
 // A frame's draw list as textured quads for the page's renderers: one record of floats per
-// picture drawn, in paint order. The GPU renderer batches runs of the same page; the canvas
+// picture drawn (PageAbi.hpp), in paint order. The GPU renderer batches runs of the same page; the canvas
 // fallback draws each record with its transform.
 
 #include <functional>
 #include <vector>
 
 #include "backends/web/Atlas.hpp"
+#include "backends/web/PageAbi.hpp"
 #include "runtime/display/DrawList.hpp"
 
 namespace web {
-
-// page, alpha, the picture-to-stage matrix (a b c d tx ty), the picture's bounds in its own
-// units (x y w h) and its texels on the page (x y w h).
-inline constexpr int kQuadFloats = 16;
 
 // Appends the quads of `list` to `out` (cleared first). Items with nothing to show (alpha 0,
 // a singular or non-finite transform, an empty picture) are left out; a picture that cannot
