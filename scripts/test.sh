@@ -13,11 +13,13 @@ cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs"
 bash scripts/test-deb.sh build   # the .deb installs, runs and uninstalls (a few seconds)
 
-# The browser build on the packages above; the scenario scripts through its player under
-# node, and the page in headless chromium (about a minute to build, one to run).
+# The browser build on the packages above, its scripts bundled by esbuild (npm, with ESLint);
+# the scenario scripts through its player under node, and the page in headless chromium
+# (about a minute to build, one to run).
+npm ci --no-audit --no-fund
+npm ci --prefix tests/web --no-audit --no-fund
 cmake --preset web
 cmake --build --preset web -j "$jobs"
-npm ci --prefix tests/web --no-audit --no-fund
 ctest --preset web -j "$jobs"
 
 # The same release build with clang: what gcc lets pass and clang does not (a few minutes to

@@ -109,6 +109,24 @@ test("the logo opens one new tab with the links' address, hosted here", async ()
   await game.ctx.close();
 });
 
+test("a browser that throws where a tab is asked for (a sandboxed frame's) fails the link, and the game goes on", async () => {
+  const at = { ...shopPlaces(), ...locate(TO_PRELOADER + "click PreloaderView.playBut\nwait 1s\n", ["LogoView"]) };
+  const game = await openGame({ init: () => {
+    window.open = () => { throw new DOMException("the frame's sandbox forbids it", "SecurityError"); };
+  } });
+  await started(game);
+  const script = await play(game, [...COVER_STEPS(at), ["move", ...at["LogoView"]], ["down"], ["up"], ["frames", 1],
+                                   ["move", ...at["CoverView.playButton"]], ["down"], ["up"], ["wait", 1000]]);
+  // The address's `from` is where the page is served; the player's is its folder.
+  const here = (lines) => lines.map((l) => l.replace(/from=[^&]*/, "from=here"));
+  assert.deepEqual(here(game.lines), here(headless(script, 1, ["--fail-open"])), "as the player where opening fails");
+  assert.ok(game.lines.some((l) => l.startsWith("open-failed ")));
+  assert.ok(game.warnings.some((w) => /^turkey-dinner: cannot open \S+: the frame's sandbox forbids it$/.test(w)),
+            game.warnings.join("\n"));
+  assert.deepEqual(game.errors, []);
+  await game.ctx.close();
+});
+
 test("a missing game package shows the error message", async () => {
   // The page fetches the package of its screen's density.
   const missing = ["packages/1x/game.tdm", "packages/2x/game.tdm"];
@@ -151,7 +169,7 @@ test("the second visit starts offline from the service worker, and a new build r
     // A new build: its service worker (another version) takes over and the old copy goes.
     await ctx.setOffline(false);
     h.server.state.offline = false;
-    const sw = fs.readFileSync(path.join(SITE, "sw.js"), "utf8").replace(/const VERSION = "[^"]*"/, 'const VERSION = "next"');
+    const sw = fs.readFileSync(path.join(SITE, "sw.js"), "utf8").replace(/turkey-dinner-[0-9a-f]{16}/, "turkey-dinner-next");
     h.server.state.override = { "sw.js": sw };
     await page.reload();
     await page.waitForFunction(async () => {

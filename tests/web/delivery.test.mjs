@@ -131,12 +131,13 @@ test("the bar is one over every byte to the game package: it goes only forward a
   // The game package stalls once; the next try resumes, and the game comes with no message.
   h.server.state.faults.set(GAME, "stall");
   const game = await openGame({ query: QUERY, init: () => {
-    // Every width the bar takes, with whether every file it counts had arrived by then.
+    // Every width the bar takes, with whether every file it counts (the engine's script, the
+    // page's, the engine and the two packages) had arrived by then.
     window.barSeen = [];
     new MutationObserver(() => {
       const files = window.tdLoader ? [...tdLoader.files.values()] : [];
       window.barSeen.push([parseFloat(document.getElementById("bar").style.width),
-                           files.length >= 8 && files.every((f) => f.bytes)]);
+                           files.length >= 5 && files.every((f) => f.bytes)]);
     }).observe(document, { subtree: true, attributes: true, attributeFilter: ["style"] });
   } });
   try {

@@ -13,11 +13,10 @@ const gz = (f) => zlib.gzipSync(fs.readFileSync(path.join(h.SITE, f)), { level: 
 
 await h.setUp();
 try {
-  const page = ["page.js", "renderer.js", "audio.js", "index.html"];
-  const wasm = gz("td.wasm"), js = gz("td.js"), own = page.reduce((s, f) => s + gz(f), 0);
-  const kb = (n) => (n / 1024).toFixed(1);
-  console.log(`gzipped: td.wasm ${kb(wasm)} KB + td.js ${kb(js)} KB = ${kb(wasm + js)} KB; the page's own scripts ` +
-              `and index.html ${kb(own)} KB more (${kb(wasm + js + own)} KB in all)`);
+  // The code: the engine, every script the page loads and the service worker (gzip -9).
+  const code = ["td.wasm", "td.js", "loader.js", "page.js", "worklet.js", "sw.js"].map((f) => [f, gz(f)]);
+  const sum = code.reduce((s, [, n]) => s + n, 0);
+  console.log(`code gzipped: ${sum} B (${code.map(([f, n]) => `${f} ${n}`).join(", ")}); index.html ${gz("index.html")} B more`);
 
   // Cold cache: a fresh context each time; the page notes when it drew its first frame.
   const firsts = [];

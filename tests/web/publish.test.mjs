@@ -17,7 +17,7 @@ const BUILD = process.env.TD_SITE;
 export const CSP = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self' 'unsafe-inline'; " +
   "img-src 'self' data: blob:; media-src 'self' blob:; connect-src 'self'; worker-src 'self'";
 // Everything a static host serves, and nothing else.
-const SERVED = /^(index\.html|loader\.js|words\.js|page\.js|publisher\.js|renderer\.js|worklet\.js|audio\.js|td\.js|td\.wasm|sw\.js|manifest\.webmanifest|packages\/[12]x\/(shell|game)\.tdm|packages\/[12]x\/[a-z]+\/game\.tdm|icons\/[\w.-]+\.(png|svg))$/;
+const SERVED = /^(index\.html|loader\.js|page\.js|worklet\.js|td\.js|td\.wasm|sw\.js|manifest\.webmanifest|packages\/[12]x\/(shell|game)\.tdm|packages\/[12]x\/[a-z]+\/game\.tdm|icons\/[\w.-]+\.(png|svg))$/;
 
 let dir, site, browser;
 
@@ -44,7 +44,7 @@ function files(root, rel = "") {
 test("the installed folder holds the page, its scripts, the wasm, the packages, the manifest, the service worker and the icons, and nothing of the build", () => {
   const got = files(dir).sort();
   assert.deepEqual(got.filter((f) => !SERVED.test(f)), [], "files a static host should not serve");
-  for (const f of ["index.html", "loader.js", "words.js", "page.js", "renderer.js", "worklet.js", "audio.js", "td.js", "td.wasm", "sw.js",
+  for (const f of ["index.html", "loader.js", "page.js", "worklet.js", "td.js", "td.wasm", "sw.js",
                    "manifest.webmanifest", "packages/1x/shell.tdm", "packages/1x/game.tdm", "packages/2x/shell.tdm",
                    "packages/2x/game.tdm"])
     assert.ok(got.includes(f), `${f} is installed`);

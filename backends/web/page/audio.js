@@ -1,10 +1,11 @@
-// Sound out of the page: the runtime's mixed 44100 Hz stereo, handed over each animation
-// frame to an AudioWorklet (worklet.js; or, where there is none, a ScriptProcessor) that
-// plays it from a queue (FrameQueue, from worklet.js too). Browsers allow sound only after a press: start() runs inside one. Where sound is
-// refused the game plays on silent, without an error.
-"use strict";
+// Sound out of the page: the runtime's mixed stereo at its sample rate, handed over each
+// animation frame to an AudioWorklet (worklet.js; or, where there is none, a ScriptProcessor)
+// that plays it from a queue (queue.js). Browsers allow sound only after a press: start() runs
+// inside one. Where sound is refused the game plays on silent, without an error.
+import { SAMPLE_RATE } from "./constants.js";
+import { FrameQueue } from "./queue.js";
 
-class AudioOut {
+export class AudioOut {
   constructor() {
     this.ctx = null;
     this.queued = 0;    // frames the output holds, as last heard (worklet) or known (fallback)
@@ -40,7 +41,7 @@ class AudioOut {
           if (this.ctx === ctx) this.resuming = null;
         }
       }
-    } catch (e) {
+    } catch {
       // Refused (no device, a policy): the game plays silent.
     }
     this.update();
@@ -62,7 +63,7 @@ class AudioOut {
   async open() {
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return;
-    const ctx = new Context({ sampleRate: 44100, latencyHint: "interactive" });
+    const ctx = new Context({ sampleRate: SAMPLE_RATE, latencyHint: "interactive" });
     this.ctx = ctx;
     this.queued = this.sent = 0;
     this.clockSeen = null;
@@ -77,11 +78,11 @@ class AudioOut {
         this.send = (l, r, clear) => node.port.postMessage({ l, r, clear }, l ? [l.buffer, r.buffer] : []);
         this.kind = "worklet";
         return;
-      } catch (e) {
+      } catch {
         // Fall through to the script processor.
       }
     }
-    const queue = new FrameQueue(44100);
+    const queue = new FrameQueue(SAMPLE_RATE);
     const node = ctx.createScriptProcessor(1024, 0, 2);
     node.onaudioprocess = (e) => {
       queue.pull(e.outputBuffer.getChannelData(0), e.outputBuffer.getChannelData(1));

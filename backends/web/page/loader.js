@@ -4,12 +4,16 @@
 // every failure the friendly message whose "Try again" fetches again only what failed. The
 // reason of a failure goes to the console. The scripts come as script elements with their
 // hashes (no inline script, for a strict Content-Security-Policy); where this file itself does
-// not come, index.html shows its own message after a while.
-"use strict";
-window.tdLoader = (() => {
+// not come, index.html shows its own message after a while. The page's module (page.js)
+// imports what this one exports.
+import { DEFAULT_LANGUAGE, WORDS } from "./words.js";
+
+export const loader = (() => {
   const $ = (id) => document.getElementById(id);
   const BUILD = JSON.parse($("build").textContent);  // { shell, game, files: { path: [size, sha256] } }
-  const SCRIPTS = ["publisher.js", "renderer.js", "worklet.js", "audio.js", "td.js", "page.js"];
+  // The engine (emscripten's classic script), then the page's module, which starts it.
+  const SCRIPTS = ["td.js", "page.js"];
+  const isModule = (path) => path === "page.js";
   const ATTEMPTS = 3, BACKOFF_MS = 250;
   // ?stall-ms= shortens the stall time for the browser test; nothing lengthens it.
   const stallMs = Math.min(10000, Math.max(50, Number(new URLSearchParams(location.search).get("stall-ms")) || 10000));
@@ -22,28 +26,28 @@ window.tdLoader = (() => {
   let otherBuild = false;
   // A page started over after the engine refused what it was given fetches past the browser's
   // cache, which may hold the damaged copy.
-  const storage = (() => { try { return window.sessionStorage; } catch (e) { return null; } })();
+  const storage = (() => { try { return window.sessionStorage; } catch { return null; } })();
   const fresh = !!storage && storage.getItem("td-fresh") === "1";
   if (fresh) storage.removeItem("td-fresh");
   if (sw) sw.addEventListener("controllerchange", () => { otherBuild = controlled; });
 
   // The language of the page's words and of the game's: ?lang= when the game speaks it, else
   // the first of the browser's languages that it speaks, matched by language ("pt-BR" is pt),
-  // else the build's default (words.js). Its game package is in a folder of its own.
+  // else the build's default. Its game package is in a folder of its own.
   const LANG = (() => {
     for (const tag of [new URLSearchParams(location.search).get("lang"), ...(navigator.languages || [navigator.language])]) {
       const code = String(tag || "").toLowerCase().match(/^[a-z]+/);
-      if (code && Object.prototype.hasOwnProperty.call(TD_WORDS, code[0])) return code[0];
+      if (code && Object.hasOwn(WORDS, code[0])) return code[0];
     }
-    return TD_DEFAULT_LANGUAGE;
+    return DEFAULT_LANGUAGE;
   })();
   const GAME = LANG === "en" ? BUILD.game : `${LANG}/${BUILD.game}`;
   // The page's own words and direction: right to left for Arabic.
   document.documentElement.lang = LANG;
-  document.documentElement.dir = TD_WORDS[LANG].dir;
-  for (const el of document.querySelectorAll("[data-word]")) el.textContent = TD_WORDS[LANG].words[el.dataset.word];
+  document.documentElement.dir = WORDS[LANG].dir;
+  for (const el of document.querySelectorAll("[data-word]")) el.textContent = WORDS[LANG].words[el.dataset.word];
   for (const el of document.querySelectorAll("[data-word-label]"))
-    el.setAttribute("aria-label", TD_WORDS[LANG].words[el.dataset.wordLabel]);
+    el.setAttribute("aria-label", WORDS[LANG].words[el.dataset.wordLabel]);
 
   const sizeOf = (path) => (BUILD.files[path] || [0])[0];
   const packagePath = (d, name) => `packages/${d}x/${name}`;
@@ -86,7 +90,7 @@ window.tdLoader = (() => {
 
   function retry() {
     if (reloadOnRetry) {
-      try { storage.setItem("td-fresh", "1"); } catch (e) { /* the reload revalidates only */ }
+      try { storage.setItem("td-fresh", "1"); } catch { /* the reload revalidates only */ }
       return location.reload();
     }
     failedShown = false;
@@ -217,6 +221,7 @@ window.tdLoader = (() => {
     for (let tries = 0, n = 0; ; ++n) {
       const ran = await new Promise((ok) => {
         const s = document.createElement("script");
+        if (isModule(path)) s.type = "module";
         s.src = n ? `${path}?again=${n}` : path;
         s.integrity = integrity;
         s.onload = () => ok(true);
@@ -252,7 +257,8 @@ window.tdLoader = (() => {
     get("td.wasm");
     for (const path of SCRIPTS) {
       const link = document.createElement("link");
-      Object.assign(link, { rel: "preload", as: "script", href: path, integrity: integrityOf(path) });
+      const kind = isModule(path) ? { rel: "modulepreload" } : { rel: "preload", as: "script" };
+      Object.assign(link, { ...kind, href: path, integrity: integrityOf(path) });
       document.head.appendChild(link);
     }
     for (const path of SCRIPTS) await runScript(path);
@@ -265,7 +271,7 @@ window.tdLoader = (() => {
   bar();
   boot();
 
-  return {
+  const api = {
     stallMs, get, fail, files, lang: LANG,
     // The screen's density is known: the bar counts its packages, which start to arrive.
     setDensity(d) {
@@ -281,4 +287,6 @@ window.tdLoader = (() => {
       if (!failedShown) $("loading").hidden = true;
     },
   };
+  window.tdLoader = api;  // for the browser test
+  return api;
 })();

@@ -1,21 +1,41 @@
 // The page around the game: the engine and its packages through the page's loader (index.html),
 // the animation-frame loop, pointer, keys and visibility into the runtime, sound, the house
 // ads, and the messages a page needs (no WebAssembly, the goodbye screen).
-"use strict";
+import { AudioOut } from "./audio.js";
+import { KEY_BACK, KEY_MENU, LAYOUT_STAGE, QUAD_FLOATS } from "./constants.js";
+import { loader } from "./loader.js";
+import { PublisherAds } from "./publisher.js";
+import { AdCanvas, createRenderer } from "./renderer.js";
+/* global createTurkeyDinner -- td.js's, a classic script the loader runs before this one */
 
-const KEY_MENU = 16777234, KEY_BACK = 16777238;
 const $ = (id) => document.getElementById(id);
 
 function showMessage(id) {
   for (const el of document.querySelectorAll(".screen")) el.hidden = el.id !== id;
 }
 
+// Calls `use` with a copy of each of `texts` in the module's memory, as UTF-8 ending in a
+// zero byte, and frees them after.
+function withStrings(M, texts, use) {
+  const encoder = new TextEncoder();
+  const copies = texts.map((text) => {
+    const bytes = encoder.encode(text), p = M._malloc(bytes.length + 1);
+    M.HEAPU8.set(bytes, p);
+    M.HEAPU8[p + bytes.length] = 0;
+    return p;
+  });
+  try {
+    return use(...copies);
+  } finally {
+    for (const p of copies) M._free(p);
+  }
+}
 
 class Page {
   constructor() {
-    this.canvas = $("game");
     this.params = new URLSearchParams(location.search);
-    this.renderer = createRenderer(this.canvas, this.params.get("renderer"));
+    this.renderer = createRenderer($("game"), this.params.get("renderer"));
+    this.canvas = this.renderer.canvas;
     this.ads = new AdCanvas($("ads"));
     this.audio = new AudioOut();
     // The host page's ad network, given before the page's scripts ran (see the README).
@@ -33,14 +53,18 @@ class Page {
   trace(text) { console.log(text); }
   warn(text) { console.warn("turkey-dinner: " + text); }
   // A package the app needs was refused; the reason came through warn().
-  appFailed() { tdLoader.fail("the app cannot go on without a package it was refused", { reload: true }); }
+  appFailed() { loader.fail("the app cannot go on without a package it was refused", { reload: true }); }
   line(text) { console.debug(text); }
   open(address) {
-    const w = window.open(address, "_blank", "noopener,noreferrer");
-    // With noopener the browser hands back no window; a popup blocker throws or returns null
-    // the same way, so only a throw counts as a failure.
-    void w;
-    return true;
+    // With noopener the browser hands back no window, and a popup blocker returns null the
+    // same way: only a throw (a sandboxed frame's, say) counts as a failure.
+    try {
+      window.open(address, "_blank", "noopener,noreferrer");
+      return true;
+    } catch (e) {
+      console.warn(`turkey-dinner: cannot open ${address}: ${(e && e.message) || e}`);
+      return false;
+    }
   }
   quit() {
     this.stopped = true;
@@ -55,14 +79,11 @@ class Page {
     const path = url.startsWith(base) ? url.slice(base.length) : url;
     let bytes;
     try {
-      bytes = await tdLoader.get(path, { onProgress: (loaded, total) => M._td_package_progress(id, loaded, total),
-                                         park: tdLoader.isBuildPackage(path) });
+      bytes = await loader.get(path, { onProgress: (loaded, total) => M._td_package_progress(id, loaded, total),
+                                       park: loader.isBuildPackage(path) });
     } catch (e) {
       console.warn("turkey-dinner: " + e.message);
-      const why = String(e.message), n = M.lengthBytesUTF8(why) + 1, p = M._malloc(n);
-      M.stringToUTF8(why, p, n);
-      M._td_package_failed(id, p);
-      M._free(p);
+      withStrings(M, [String(e.message)], (why) => M._td_package_failed(id, why));
       return;
     }
     const ptr = M._malloc(Math.max(bytes.length, 1));
@@ -72,16 +93,16 @@ class Page {
       this.shellIn = true;
       this.step();  // the app's time starts now, as it arrived (see away)
     }
-    if (tdLoader.isGame(path)) {
-      tdLoader.finished();
+    if (loader.isGame(path)) {
+      loader.finished();
       this.keepOffline();
     }
   }
 
   async start() {
-    const wasmBinary = (await tdLoader.get("td.wasm")).buffer;
+    const wasmBinary = (await loader.get("td.wasm")).buffer;
     // A failing engine's words ("Aborted(...)") are for the console; the child sees the message.
-    const failed = (what) => tdLoader.fail(`the engine stopped: ${what}`, { reload: true });
+    const failed = (what) => loader.fail(`the engine stopped: ${what}`, { reload: true });
     this.module = await createTurkeyDinner({ wasmBinary, page: this, onAbort: failed,
                                             print: (t) => console.log(t), printErr: (t) => console.warn(t) });
     const M = this.module;
@@ -89,17 +110,13 @@ class Page {
     this.resize();
     // Only the pictures of the density the stage is drawn at, in packages made light to fetch.
     this.density = M._td_picture_density(this.canvas.width, this.canvas.height);
-    tdLoader.setDensity(this.density);
+    loader.setDensity(this.density);
     const folder = new URL(`packages/${this.density}x/`, location.href).href;
-    const n = M.lengthBytesUTF8(folder) + 1, p = M._malloc(n);
-    M.stringToUTF8(folder, p, n);
     // ?grown-up-check=on puts the check in front of links in a build made without it (the
     // browser test's way to it); nothing in the address turns it off.
-    const nl = M.lengthBytesUTF8(tdLoader.lang) + 1, l = M._malloc(nl);
-    M.stringToUTF8(tdLoader.lang, l, nl);
-    M._td_start(p, this.renderer.maxPage, this.params.get("grown-up-check") === "on" ? 1 : 0, this.publisher ? 1 : 0, l);
-    M._free(l);
-    M._free(p);
+    const check = this.params.get("grown-up-check") === "on" ? 1 : 0;
+    withStrings(M, [folder, loader.lang], (packages, lang) =>
+      M._td_start(packages, this.renderer.maxPage, check, this.publisher ? 1 : 0, lang));
     this.started = true;
     this.resize();
     // The canvas can change size with no resize of the window (the safe area's insets, say).
@@ -114,7 +131,7 @@ class Page {
   keepOffline() {
     if (this.offline || !("serviceWorker" in navigator) || location.protocol === "file:") return;
     this.offline = true;
-    navigator.serviceWorker.register(`sw.js?density=${this.density}&lang=${tdLoader.lang}`)
+    navigator.serviceWorker.register(`sw.js?density=${this.density}&lang=${loader.lang}`)
       .catch((e) => console.debug("no offline copy: " + e.message));
   }
 
@@ -176,8 +193,8 @@ class Page {
   }
 
   stage() {
-    const M = this.module;
-    return { x: M._td_layout(4), y: M._td_layout(5), w: M._td_layout(6), h: M._td_layout(7) };
+    const at = (i) => this.module._td_layout(LAYOUT_STAGE + i);
+    return { x: at(0), y: at(1), w: at(2), h: at(3) };
   }
 
   // The page's time; with ?clock=test the browser test moves it (advance below), so that the
@@ -213,7 +230,7 @@ class Page {
     if (this.stopped) return;
     if (n >= 0) {
       this.quads = n;
-      const q = M.HEAPF32.subarray(M._td_quads() >> 2, (M._td_quads() >> 2) + n * QUAD);
+      const q = M.HEAPF32.subarray(M._td_quads() >> 2, (M._td_quads() >> 2) + n * QUAD_FLOATS);
       this.renderer.draw(q, n, this.stage());
       if (!this.drawn) this.firstFrameAt = performance.now();  // since navigation began
       this.drawn = (this.drawn || 0) + 1;
@@ -325,7 +342,7 @@ function boot() {
   }
   const page = new Page();
   window.turkeyDinner = page;  // for the browser test
-  page.start().catch((e) => tdLoader.fail(`the game did not start: ${e.message}`, { reload: true }));
+  page.start().catch((e) => loader.fail(`the game did not start: ${e.message}`, { reload: true }));
 }
 
 boot();

@@ -4,9 +4,8 @@
 // never settles is taken as gone after LIMIT_MS of the page's time, a second settling changes
 // nothing, and the next request still goes out. While its interstitial is up the game's
 // sound is muted and its input held (the app sees to the input).
-"use strict";
 
-class PublisherAds {
+export class PublisherAds {
   static LIMIT_MS = 60000;
 
   constructor(adapter, page) {

@@ -1,10 +1,10 @@
 // Draws the game's quads: WebGL 2 (or WebGL 1, the same calls) with premultiplied alpha and
-// linear filtering, or a 2D canvas where the page gets no GL context at all. A quad is 16
-// floats: page, alpha, matrix a b c d tx ty (picture to stage), the picture's bounds x y w h,
-// its texels on the page x y w h.
-"use strict";
+// linear filtering, or a 2D canvas where the page gets no GL context that works. A quad is
+// QUAD_FLOATS floats: page, alpha, matrix a b c d tx ty (picture to stage), the picture's
+// bounds x y w h, its texels on the page x y w h (where each starts: constants.js).
+import { QUAD_ALPHA, QUAD_BOUNDS, QUAD_FLOATS, QUAD_MATRIX, QUAD_PAGE, QUAD_TEXELS, STAGE_HEIGHT, STAGE_WIDTH }
+  from "./constants.js";
 
-const QUAD = 16;
 const BARS = [24 / 255, 18 / 255, 14 / 255];  // letterbox bars, as the desktop's
 
 const VERTEX = `
@@ -28,32 +28,48 @@ class GlRenderer {
     this.canvas = canvas;
     this.kind = version;
     this.gl = gl;
-    this.setUp();
   }
 
+  // A renderer of the first of `kinds` whose context the canvas gives and whose shaders
+  // compile and link; a context that fails is let go, and the next kind tried on a fresh copy
+  // of the canvas (one canvas never gives a second kind of context).
   static create(canvas, kinds) {
     const options = { alpha: false, antialias: false, depth: false, stencil: false, premultipliedAlpha: true,
                       preserveDrawingBuffer: false };
     for (const kind of kinds) {
       const gl = canvas.getContext(kind, options);
-      if (gl) return new GlRenderer(canvas, gl, kind);
+      if (!gl) continue;
+      const r = new GlRenderer(canvas, gl, kind);
+      if (r.setUp()) return r;
+      const lose = gl.getExtension("WEBGL_lose_context");
+      if (lose) lose.loseContext();
+      const fresh = canvas.cloneNode(false);
+      canvas.replaceWith(fresh);
+      canvas = fresh;
     }
-    return null;
+    return { canvas };
   }
 
-  // Shaders, buffers and the page textures' table: again after a lost context.
+  // Shaders, buffers and the page textures' table: again after a lost context. False, with the
+  // compiler's or linker's words on the console, where the shaders do not build.
   setUp() {
     const gl = this.gl;
     const shader = (type, text) => {
       const s = gl.createShader(type);
       gl.shaderSource(s, text);
       gl.compileShader(s);
+      if (!gl.getShaderParameter(s, gl.COMPILE_STATUS) && !gl.isContextLost())
+        console.error(`turkey-dinner: ${this.kind} cannot compile a shader: ${gl.getShaderInfoLog(s)}`);
       return s;
     };
     const p = gl.createProgram();
     gl.attachShader(p, shader(gl.VERTEX_SHADER, VERTEX));
     gl.attachShader(p, shader(gl.FRAGMENT_SHADER, FRAGMENT));
     gl.linkProgram(p);
+    if (!gl.getProgramParameter(p, gl.LINK_STATUS) && !gl.isContextLost()) {
+      console.error(`turkey-dinner: ${this.kind} cannot link the shaders: ${gl.getProgramInfoLog(p)}`);
+      return false;
+    }
     this.program = p;
     this.where = { position: gl.getAttribLocation(p, "position"), texel: gl.getAttribLocation(p, "texel"),
                    alpha: gl.getAttribLocation(p, "alpha"), frameSize: gl.getUniformLocation(p, "frameSize") };
@@ -64,6 +80,7 @@ class GlRenderer {
     this.pages = [];
     // Pages of 1024: a part-filled last page wastes little; larger pictures get a page of their size.
     this.maxPage = Math.min(1024, gl.getParameter(gl.MAX_TEXTURE_SIZE) || 1024);
+    return true;
   }
 
   grow(quads) {
@@ -119,20 +136,20 @@ class GlRenderer {
     gl.clear(gl.COLOR_BUFFER_BIT);
     if (!count) return;
     this.grow(count);
-    const sx = stage.w / 800, sy = stage.h / 480, d = this.data;
-    for (let i = 0, o = 0; i < count; ++i, o += QUAD) {
-      const page = this.pages[q[o]];
-      const a = q[o + 2], b = q[o + 3], c = q[o + 4], dd = q[o + 5], tx = q[o + 6], ty = q[o + 7];
-      const x0 = q[o + 8], y0 = q[o + 9], x1 = x0 + q[o + 10], y1 = y0 + q[o + 11];
-      const u0 = q[o + 12] / page.width, v0 = q[o + 13] / page.height;
-      const u1 = u0 + q[o + 14] / page.width, v1 = v0 + q[o + 15] / page.height;
+    const sx = stage.w / STAGE_WIDTH, sy = stage.h / STAGE_HEIGHT, d = this.data;
+    for (let i = 0, o = 0; i < count; ++i, o += QUAD_FLOATS) {
+      const page = this.pages[q[o + QUAD_PAGE]], m = o + QUAD_MATRIX, b = o + QUAD_BOUNDS, t = o + QUAD_TEXELS;
+      const a = q[m], bb = q[m + 1], c = q[m + 2], dd = q[m + 3], tx = q[m + 4], ty = q[m + 5];
+      const x0 = q[b], y0 = q[b + 1], x1 = x0 + q[b + 2], y1 = y0 + q[b + 3];
+      const u0 = q[t] / page.width, v0 = q[t + 1] / page.height;
+      const u1 = u0 + q[t + 2] / page.width, v1 = v0 + q[t + 3] / page.height;
       // The corners in output pixels, written in place (no array per quad or vertex).
-      const alpha = q[o + 1];
+      const alpha = q[o + QUAD_ALPHA];
       let at = i * 20;
       for (let k = 0; k < 4; ++k, at += 5) {
         const x = k & 1 ? x1 : x0, y = k & 2 ? y1 : y0;
         d[at] = stage.x + (a * x + c * y + tx) * sx;
-        d[at + 1] = stage.y + (b * x + dd * y + ty) * sy;
+        d[at + 1] = stage.y + (bb * x + dd * y + ty) * sy;
         d[at + 2] = k & 1 ? u1 : u0;
         d[at + 3] = k & 2 ? v1 : v0;
         d[at + 4] = alpha;
@@ -152,9 +169,9 @@ class GlRenderer {
     gl.activeTexture(gl.TEXTURE0);
     // One draw call per run of quads on the same page, at most a batch long.
     for (let first = 0; first < count;) {
-      const page = q[first * QUAD];
+      const page = q[first * QUAD_FLOATS + QUAD_PAGE];
       let end = first + 1;
-      while (end < count && end - first < BATCH && q[end * QUAD] === page) ++end;
+      while (end < count && end - first < BATCH && q[end * QUAD_FLOATS + QUAD_PAGE] === page) ++end;
       const base = first * 80;
       gl.vertexAttribPointer(at.position, 2, gl.FLOAT, false, 20, base);
       gl.vertexAttribPointer(at.texel, 2, gl.FLOAT, false, 20, base + 8);
@@ -210,27 +227,28 @@ class CanvasRenderer {
     g.clip();
     g.imageSmoothingEnabled = true;
     g.imageSmoothingQuality = "high";
-    const sx = stage.w / 800, sy = stage.h / 480;
+    const sx = stage.w / STAGE_WIDTH, sy = stage.h / STAGE_HEIGHT;
     for (let i = 0; i < count; ++i) {
-      const o = i * QUAD;
-      g.globalAlpha = q[o + 1];
-      g.setTransform(sx * q[o + 2], sy * q[o + 3], sx * q[o + 4], sy * q[o + 5], stage.x + sx * q[o + 6],
-                     stage.y + sy * q[o + 7]);
-      g.drawImage(this.pages[q[o]], q[o + 12], q[o + 13], q[o + 14], q[o + 15], q[o + 8], q[o + 9], q[o + 10],
-                  q[o + 11]);
+      const o = i * QUAD_FLOATS, m = o + QUAD_MATRIX, b = o + QUAD_BOUNDS, t = o + QUAD_TEXELS;
+      g.globalAlpha = q[o + QUAD_ALPHA];
+      g.setTransform(sx * q[m], sy * q[m + 1], sx * q[m + 2], sy * q[m + 3], stage.x + sx * q[m + 4], stage.y + sy * q[m + 5]);
+      g.drawImage(this.pages[q[o + QUAD_PAGE]], q[t], q[t + 1], q[t + 2], q[t + 3], q[b], q[b + 1], q[b + 2], q[b + 3]);
     }
     g.restore();
   }
 }
 
 // The best renderer the page can have; `prefer` ("webgl2", "webgl", "canvas") is for tests.
-function createRenderer(canvas, prefer) {
+// It draws on its `canvas`: `canvas` itself, or the copy that took its place in the page
+// where a GL context failed on it.
+export function createRenderer(canvas, prefer) {
   const kinds = { webgl2: ["webgl2", "webgl"], webgl: ["webgl"], canvas: [] }[prefer] || ["webgl2", "webgl"];
-  return GlRenderer.create(canvas, kinds) || new CanvasRenderer(canvas);
+  const gl = GlRenderer.create(canvas, kinds);
+  return gl instanceof GlRenderer ? gl : new CanvasRenderer(gl.canvas);
 }
 
 // The house ads' canvas over the game: what the shared ad painter draws, in device pixels.
-class AdCanvas {
+export class AdCanvas {
   constructor(canvas) {
     this.canvas = canvas;
     this.g = canvas.getContext("2d");

@@ -4,7 +4,7 @@
 
 (async () => {
   const canvas = document.getElementById("stage");
-  const renderer = createRenderer(canvas, new URLSearchParams(location.search).get("renderer") || "webgl2");
+  const renderer = tdRenderer.createRenderer(canvas, new URLSearchParams(location.search).get("renderer") || "webgl2");
   const page = { renderer, trace() {}, warn: console.warn, line() {} };
   const module = await createSprites({ page });
   const stage = { x: 0, y: 0, w: canvas.width, h: canvas.height };

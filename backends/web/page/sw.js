@@ -1,13 +1,12 @@
 // The offline copy of the game: this build's files in a cache of their own, served before
 // the network; a new build (a new version below) fills its own cache, takes over, and drops
 // the old one. Only a file whose SHA-256 is the build's is kept or served: a damaged copy in
-// the cache is fetched again, and a damaged download is answered with an error.
+// the cache is fetched again, and a damaged download is answered with an error. The build
+// (MakeSite.cmake) minifies this file with the version and the hashes put in.
+/* global TD_VERSION, TD_HASHES -- the build's */
 "use strict";
-const VERSION = "@VERSION@";
-const CACHE = "turkey-dinner-" + VERSION;
-const HASHES = {
-  @FILES@
-};
+const CACHE = "turkey-dinner-" + TD_VERSION;
+const HASHES = TD_HASHES;  // path -> SHA-256
 // The page keeps the packages of its screen's density only (sw.js?density=1 or 2), and of
 // the languages' folders only its own (&lang=es; English is the folder itself).
 const ASKED = new URL(self.location).searchParams;
@@ -59,7 +58,7 @@ async function serve(path) {
   let res = null;
   try {
     res = await fetchChecked(path, "reload");
-  } catch (err) {
+  } catch {
     return Response.error();
   }
   if (!res) return new Response("not this build's file", { status: 502, statusText: "Damaged copy" });
