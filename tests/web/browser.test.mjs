@@ -10,7 +10,7 @@ import os from "node:os";
 import path from "node:path";
 import { chromium } from "playwright-core";
 import * as h from "./harness.mjs";
-import { headless, locate, openGame, started, play, compare, OUT, SITE, FRAME_MS, DESKTOP, PHONE, LAUNCH } from "./harness.mjs";
+import { headless, locate, openGame, started, play, compare, OUT, SITE, DESKTOP, PHONE, LAUNCH } from "./harness.mjs";
 
 before(h.setUp);
 after(h.tearDown);
@@ -377,7 +377,6 @@ test("the Menu key ends the game on a goodbye screen; Escape and the back gestur
   const game = await openGame();
   await started(game);
   let script = await play(game, COVER_STEPS(at));
-  const before = game.lines.length;
   await game.page.keyboard.press("Escape");
   await game.page.goBack();  // the browser's back gesture stays on the game
   await game.page.waitForTimeout(200);
