@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine, builds everything and runs every test: the release
-# build with gcc and with clang, the browser build, the AddressSanitizer/UBSan build, the
+# build with gcc, the browser build, the AddressSanitizer/UBSan build with clang, the
 # renderer under ThreadSanitizer, and a short fuzz run of the package reader.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,13 +22,10 @@ cmake --preset web
 cmake --build --preset web -j "$jobs"
 ctest --preset web -j "$jobs"
 
-# The same release build with clang: what gcc lets pass and clang does not (a few minutes to
-# build on two cores, its pictures from build/'s raster cache; its tests about a minute).
-cmake --preset clang -DTD_WERROR=ON
-cmake --build --preset clang -j "$jobs"
-ctest --preset clang -j "$jobs"
-
-cmake --preset debug
+# clang with AddressSanitizer and UBSan at -O1, warnings as errors: what gcc lets pass and clang
+# does not, and every test under the sanitizers (its pictures from build/'s raster cache; about
+# eight minutes to build on two cores and four to run).
+cmake --preset debug -DTD_WERROR=ON
 cmake --build --preset debug -j "$jobs"
 ctest --preset debug -j "$jobs"
 
