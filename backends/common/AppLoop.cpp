@@ -33,7 +33,13 @@ AppLoop::Platform::Platform(Device& device, Config& config)
           std::move(config.lines), config.trace, config.diagnostics,
           [&device](const std::string& address, std::string& error) { return device.open(address, error); },
           config.checkLinks, config.seed, std::move(config.diagnosticsPrefix)),
-      device_(device) {}
+      device_(device),
+      houseAds_(config.houseAds) {}
+
+rt::AdService& AppLoop::Platform::ads() {
+    if (houseAds_) return AppPlatform::ads();
+    return LinePlatform::ads();
+}
 
 void AppLoop::Platform::loadFailed(const std::string& text) {
     AppPlatform::loadFailed(text);
@@ -46,7 +52,8 @@ AppLoop::AppLoop(Device& device, Config config)
       runtime_(platform_, std::move(config.runtime)),
       session_(runtime_, config.record, platform_.grownUpCheck()),
       words_(config.words),
-      layout_(computeLayout(kStageWidth, kStageHeight + kBannerUnits)) {}
+      layout_(computeLayout(kStageWidth, kStageHeight + kBannerUnits)),
+      scripted_(config.scripted) {}
 
 std::optional<std::string> AppLoop::start(const AppStart& app) {
     std::optional<std::string> why = startApp(runtime_, app);
@@ -84,6 +91,7 @@ void AppLoop::turn() {
         session_.tick();
         ++ticked;
     }
+    if (scripted_ && running_ && !holding_) runtime_.advanceTo(now);
     if (quitTold()) return;
     device_.playSound(runtime_.mixer(), runtime_.clock().now() / rt::kSampleUnits);
     followCheck();
@@ -204,6 +212,32 @@ void AppLoop::key(unsigned code) {
     // Over the grown-up check Back is its way back; the game hears no key while it is up.
     session_.key(code);
     afterInput();
+}
+
+template <class F>
+void AppLoop::routeScript(F&& route) {
+    if (platform_.localAds().interstitialShown()) return;
+    route(session_.route());
+    afterInput();
+}
+
+void AppLoop::scriptMove(rt::Point p) {
+    routeScript([p](InputRoute& r) { r.move(p); });
+}
+void AppLoop::scriptDown() {
+    routeScript([](InputRoute& r) { r.down(); });
+}
+void AppLoop::scriptUp() {
+    routeScript([](InputRoute& r) { r.up(); });
+}
+void AppLoop::scriptLeave() {
+    routeScript([](InputRoute& r) { r.leave(); });
+}
+
+void AppLoop::scriptKey(unsigned code) {
+    // As on the device, Back closes an advertisement once it may be closed.
+    if (platform_.localAds().interstitialShown()) return key(code);
+    routeScript([code](InputRoute& r) { r.key(code); });
 }
 
 void AppLoop::adGone() {

@@ -1,9 +1,9 @@
 #pragma once
 // The app on a device: its platform services, its runtime and its input session, moved
-// turn by turn on the device's clock. Everything here is the same in a window and in a page:
-// the frame ticks and their catch-up after a stall, what an interstitial does to input, the
-// grown-up check taking the pointer, and when the picture must be shown again. The device
-// (Backend.hpp) only reads its clock, presents, plays and opens.
+// turn by turn on the device's clock. Everything here is the same in a window, in a page and
+// in the headless player: the frame ticks and their catch-up after a stall, what an
+// interstitial does to input, the grown-up check taking the pointer, and when the picture
+// must be shown again. The device (Backend.hpp) only reads its clock, presents, plays and opens.
 
 #include <cstdint>
 #include <optional>
@@ -30,6 +30,14 @@ public:
         std::ostream* record = nullptr;      // the session's input as a headless script
         std::string diagnosticsPrefix = "";  // before each diagnostic (the program's name)
         Words words = Words("en");           // the player's language, for the Ad mark and the check
+        // The house ads, painted over the output and taking it while an interstitial is up;
+        // without them (a device with no ad surface) every ad request is only its line.
+        bool houseAds = true;
+        // The device's clock and input are a script's (the headless player's), not a person's:
+        // after the frame ticks the app's time moves on to Device::now() too, each timer and
+        // sound end at its instant. A person's input is only recorded in whole frame ticks, so
+        // on a real clock the app's time moves in those alone, and a recording replays alike.
+        bool scripted = false;
     };
 
     AppLoop(Device& device, Config config);
@@ -63,6 +71,16 @@ public:
     void pointerUp(double x, double y);
     void pointerLeave();
     void key(unsigned code);
+    // Input in stage units as a script gives it: taken by an interstitial (which only Back
+    // closes), or routed as the device's is, at once and exactly where the script puts it,
+    // with nothing recorded. Where the pointer is for the game comes from the script alone.
+    void scriptMove(rt::Point stagePoint);
+    void scriptDown();
+    void scriptUp();
+    void scriptLeave();
+    void scriptKey(unsigned code);
+    // Where the last move put the pointer, in stage units.
+    rt::Point pointer() const { return session_.route().pointer(); }
     // The device's ad network says its interstitial has closed or could not be shown.
     void adGone();
 
@@ -95,15 +113,20 @@ private:
     void interstitialCame();
     void interstitialWent();
     void present(bool newStage);
+    // Script input: dropped under an interstitial; else routed, and followed as the device's is.
+    template <class F>
+    void routeScript(F&& route);
 
     // The platform services, which tell the device of a package that failed.
     class Platform : public AppPlatform {
     public:
         Platform(Device& device, Config& config);
         void loadFailed(const std::string& text) override;
+        rt::AdService& ads() override;
 
     private:
         Device& device_;
+        bool houseAds_;
     };
 
     Device& device_;
@@ -117,6 +140,7 @@ private:
     double paintedProgress_ = -1;           // the close button's readiness as last presented
     bool stageChanged_ = true, overlaysChanged_ = true, bannerWasShown_ = false, pressOnClose_ = false;
     bool checkWasUp_ = false, holding_ = false, quitTold_ = false, running_ = false, failed_ = false;
+    bool scripted_;
 };
 
 }  // namespace backend

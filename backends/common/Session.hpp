@@ -34,6 +34,10 @@ public:
     void finish();
 
     std::int64_t frames() const { return frames_; }
+    // The way the session's input goes. Input that is a script already (the headless
+    // player's) takes it directly: there is nothing to record, round or gather.
+    InputRoute& route() { return route_; }
+    const InputRoute& route() const { return route_; }
 
 private:
     void applyMove();
