@@ -9,9 +9,9 @@
 #include "app/Options.hpp"
 #include "backends/classes/AppClasses.hpp"
 #include "backends/common/Backend.hpp"
-#include "backends/common/CheckedPlatform.hpp"
-#include "backends/common/Printable.hpp"
 #include "backends/common/Language.hpp"
+#include "backends/common/Printable.hpp"
+#include "backends/headless/HeadlessApp.hpp"
 #include "backends/headless/Player.hpp"
 #include "backends/headless/PlayerPackages.hpp"
 #include "runtime/loading/Package.hpp"
@@ -66,30 +66,34 @@ std::string languageOf(const app::Options& o) {
 
 int runHeadless(const app::Options& o, const std::string& packages, const std::string& lang) {
     rt::Runtime* runtime = nullptr;
-    backend::CheckedPlatform platform(
-        [&](const std::string& line) {
-            if (o.timestamps && runtime)
-                std::cout << '[' << rt::formatNumber(std::floor(rt::toMs(runtime->clock().now()))) << "] ";
-            std::cout << line << '\n';
-        },
-        o.grownUpCheck.value_or(settings::kGrownUpCheck), o.seed);
-    if (o.failOpen) platform.failOpening();
-    if (o.failInterstitial) platform.failInterstitial(*o.failInterstitial);
     headless::PlayerPackages source(packages);
     backend::LanguagePackages inLanguage(source, lang, kGamePackage);
     if (o.secondModule) source.substitute(settings::kSecondModule, *o.secondModule);
     // The file given stands for the game module in every language.
     if (o.gameModule) source.substitute(inLanguage.nameFor(kGamePackage), *o.gameModule);
     source.arriveInSteps(o.loadSteps, kShellPackage);
-    rt::Runtime rt(platform, {"", o.seed, &inLanguage});
-    runtime = &rt;
-    rt.setCalmMotion(o.calmMotion);
-    if (std::optional<std::string> why = backend::startApp(rt, {backend::registerAll, kShellPackage})) {
-        platform.packageFailed(*why);
+    headless::HeadlessApp app({.lines =
+                                   [&](const std::string& line) {
+                                       if (o.timestamps && runtime)
+                                           std::cout << '['
+                                                     << rt::formatNumber(std::floor(rt::toMs(runtime->clock().now())))
+                                                     << "] ";
+                                       std::cout << line << '\n';
+                                   },
+                               .checkLinks = o.grownUpCheck.value_or(settings::kGrownUpCheck),
+                               .seed = o.seed,
+                               .runtime = {"", o.seed, &inLanguage},
+                               .failOpening = o.failOpen,
+                               .diagnosticsPrefix = "turkey-dinner: "});
+    backend::AppPlatform& platform = app.platform();
+    if (o.failInterstitial) platform.failInterstitial(*o.failInterstitial);
+    runtime = &app.runtime();
+    app.runtime().setCalmMotion(o.calmMotion);
+    if (std::optional<std::string> why = app.start({backend::registerAll, kShellPackage})) {
         std::cerr << "turkey-dinner: cannot start the app: " << backend::printable(*why) << "\n";
         return backend::kExitPackageFailed;
     }
-    headless::Player player(rt, platform, {o.scale, o.timestamps, platform.grownUpCheck(), o.events, o.hashes});
+    headless::Player player(app, {o.scale, o.timestamps, o.events, o.hashes});
     int status = 0;
     if (o.script) {
         std::error_code ec;
@@ -107,7 +111,7 @@ int runHeadless(const app::Options& o, const std::string& packages, const std::s
     } else {
         status = player.run(std::cin, std::cerr);
     }
-    for (const std::string& l : platform.logs()) std::cerr << "turkey-dinner: " << backend::printable(l) << "\n";
+    std::cerr << app.diagnostics();
     std::cout.flush();
     // Its error line came in turn with the others; the run, whatever the script did, failed.
     return platform.packageFailure() ? backend::kExitPackageFailed : status;

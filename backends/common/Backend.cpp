@@ -8,6 +8,7 @@ namespace backend {
 
 std::optional<std::string> startApp(rt::Runtime& runtime, const AppStart& app) {
     if (app.registerClasses) app.registerClasses(runtime.symbols());
+    if (app.package.empty()) return std::nullopt;  // the stage is its owner's to fill
     try {
         runtime.startApp(app.package);
     } catch (const std::exception& e) {

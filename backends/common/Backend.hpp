@@ -5,9 +5,9 @@
 // holds everything that is not about one device: the platform services, the runtime, the
 // frame ticks with their catch-up after a stall, and the routing of input among the game,
 // the advertisements and the grown-up check. The desktop window (backends/sdl/), the page
-// (backends/web/) and the template (backends/template/, the outline a new port starts from)
-// are devices under one loop; the headless player (backends/headless/, driven by app/) runs
-// on a virtual clock of its own but routes its input the same way (InputRoute).
+// (backends/web/), the template (backends/template/, the outline a new port starts from) and
+// the headless player (backends/headless/HeadlessApp: a virtual clock, no screen, no ad
+// surface) are devices under one loop.
 //
 // A device's part, turn by turn:
 //     AppLoop loop(device, {lines, trace, diagnostics, checkLinks, seed, runtimeConfig, record});
@@ -16,12 +16,16 @@
 //     each turn: device events -> loop.pointerMove/Down/Up/Leave (output pixels), loop.key;
 //                loop.turn(): frame ticks up to Device::now(), the sound, then present()
 //                when the picture changed; while the app is unseen, no turns at all.
+//     A script's input (the headless player's) -> loop.scriptMove/Down/Up/Leave/Key, in stage
+//     units; with Config::scripted its clock moves a frame at a time, so that no catch-up
+//     comes, and the app's time follows it between frames too (every timer at its instant).
 //
 // 1. Packages: an rt::PackageSource in the runtime's Config. rt::FolderPackageSource reads
 //    files; a page fetches them and answers later, in chunks, with real progress.
 // 2. Clock: the runtime's time moves only in the loop's frame ticks, rt::kFrameRate a second,
 //    up to Device::now(): real time in a window or a page, standing still while nobody can
 //    see the app. After a stall the loop ticks 10 frames and has the device skip the rest.
+//    A scripted device's clock is virtual: the runtime's time is exactly its now().
 // 3. Input: pointer positions in output pixels (the loop maps them through the Layout), and
 //    device keys (rt::keys::MENU, BACK, letters). An interstitial takes the whole output: a
 //    press and release on its close button closes it once it may be closed, and so does Back.
@@ -53,7 +57,8 @@ class LocalAds;
 // (a command line, a script, a file that cannot be written) is status 2.
 inline constexpr int kExitPackageFailed = 3;
 
-// The app a backend runs: its classes, and the package whose main clip is its root.
+// The app a backend runs: its classes, and the package whose main clip is its root (none: the
+// stage is left to its owner, as a test builds one by hand).
 struct AppStart {
     void (*registerClasses)(rt::SymbolTable&) = nullptr;
     std::string package;

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
-#include <deque>
 #include <sstream>
 #include <vector>
 
 #include "backends/common/GrownUpCheck.hpp"
 #include "backends/common/ReplayScript.hpp"
 #include "backends/headless/Png.hpp"
+#include "backends/headless/StagePaths.hpp"
 #include "backends/software/SoftwareRenderer.hpp"
 #include "runtime/core/Number.hpp"
 #include "runtime/display/MovieClip.hpp"
@@ -63,38 +63,6 @@ void pointArguments(std::span<const std::string> a) {
 }
 void keyArguments(std::span<const std::string> a) { keyArgument(a[0]); }
 void checkArgument(std::span<const std::string> a) { checkWord(a[0]); }
-
-bool matchesFirst(const DisplayObject& o, const std::string& seg) {
-    if (o.name() == seg) return true;
-    if (auto* clip = dynamic_cast<const MovieClip*>(&o); clip && clip->symbol())
-        return clip->symbol()->name == seg || clip->symbol()->className == seg;
-    return false;
-}
-
-// A child in a path after the first segment: its instance name, else @N for its index, else
-// the class or symbol name of a clip (the first child that has it).
-std::shared_ptr<DisplayObject> childBySegment(const DisplayObjectContainer& parent, const std::string& seg) {
-    if (seg.size() > 1 && seg[0] == '@' && seg.find_first_not_of("0123456789", 1) == std::string::npos) {
-        if (seg.size() > 10) return nullptr;  // more children than that never exist
-        std::size_t index = std::stoul(seg.substr(1));
-        return index < parent.children().size() ? parent.children()[index] : nullptr;
-    }
-    if (auto named = parent.getChildByName(seg)) return named;
-    for (const auto& c : parent.children())
-        if (matchesFirst(*c, seg)) return c;
-    return nullptr;
-}
-
-// The segment that childBySegment() turns back into `child`, by name where one reaches it.
-std::string childSegment(const DisplayObjectContainer& parent, const DisplayObject& child) {
-    std::vector<std::string> names{child.name()};
-    if (auto* clip = dynamic_cast<const MovieClip*>(&child); clip && clip->symbol())
-        names = {child.name(), clip->symbol()->className, clip->symbol()->name};
-    for (const std::string& n : names)
-        if (!n.empty() && n[0] != '@' && n.find('.') == std::string::npos && childBySegment(parent, n).get() == &child)
-            return n;
-    return "@" + std::to_string(parent.getChildIndex(child));
-}
 
 // FNV-1a, 64 bits: the same on every platform and build.
 constexpr std::uint64_t kHashStart = 0xcbf29ce484222325ull;
@@ -153,11 +121,12 @@ rt::Time parseDuration(const std::string& text) {
     throw Player::ScriptError("bad duration: " + text + " (use 250ms, 5s or 2m)");
 }
 
-Player::Player(rt::Runtime& runtime, rt::LinePlatform& platform, PlayerOptions options)
-    : runtime_(runtime),
-      platform_(platform),
+Player::Player(HeadlessApp& app, PlayerOptions options)
+    : app_(app),
+      loop_(app.loop()),
+      runtime_(app.runtime()),
+      platform_(app.platform()),
       options_(options),
-      route_(runtime, options.check),
       soundHash_(kHashStart) {
     // With hashes on, the player takes the mixed sound itself, frame by frame, as a sound
     // device would.
@@ -225,52 +194,7 @@ int Player::run(std::istream& script, std::ostream& err) {
     return 0;
 }
 
-std::shared_ptr<DisplayObject> Player::find(const std::string& path) const {
-    std::vector<std::string> segs;
-    std::string seg;
-    std::istringstream in(path);
-    while (std::getline(in, seg, '.')) segs.push_back(seg);
-    if (segs.empty() || path.empty() || path.back() == '.') return nullptr;
-    for (auto& s : segs)
-        if (s.empty()) return nullptr;
-
-    std::shared_ptr<DisplayObject> found;
-    std::deque<std::shared_ptr<DisplayObject>> queue{runtime_.stage().shared()};
-    while (!queue.empty() && !found) {
-        auto o = queue.front();
-        queue.pop_front();
-        if (o.get() != &runtime_.stage() && matchesFirst(*o, segs[0])) {
-            found = o;
-            break;
-        }
-        if (auto* c = dynamic_cast<DisplayObjectContainer*>(o.get()))
-            for (auto it = c->children().rbegin(); it != c->children().rend(); ++it) queue.push_back(*it);
-    }
-    if (!found && segs[0] == "stage") found = runtime_.stage().shared();
-    for (std::size_t i = 1; found && i < segs.size(); ++i) {
-        auto* c = dynamic_cast<DisplayObjectContainer*>(found.get());
-        found = c ? childBySegment(*c, segs[i]) : nullptr;
-    }
-    return found;
-}
-
-std::string Player::pathTo(const DisplayObject& o) const {
-    if (&o == &runtime_.stage()) return "stage";
-    std::string below;  // the segments from the anchor's child down to `o`
-    for (const DisplayObject* anchor = &o; anchor && anchor != &runtime_.stage(); anchor = anchor->parent()) {
-        std::vector<std::string> names{anchor->name()};
-        if (auto* clip = dynamic_cast<const MovieClip*>(anchor); clip && clip->symbol())
-            names = {clip->symbol()->className, clip->symbol()->name, anchor->name()};
-        for (const std::string& name : names) {
-            if (name.empty() || name.find('.') != std::string::npos) continue;
-            std::string path = name + below;
-            if (find(path).get() == &o) return path;
-        }
-        if (!anchor->parent()) return "-";  // off the stage: no path reaches it
-        below.insert(0, "." + childSegment(*anchor->parent(), *anchor));
-    }
-    return "stage" + below;
-}
+std::shared_ptr<DisplayObject> Player::find(const std::string& path) const { return findPath(runtime_.stage(), path); }
 
 std::shared_ptr<DisplayObject> Player::require(const std::string& path) const {
     auto o = find(path);
@@ -278,10 +202,7 @@ std::shared_ptr<DisplayObject> Player::require(const std::string& path) const {
     return o;
 }
 
-void Player::moveTo(const std::string& path) {
-    rt::Point p = centre(*require(path));
-    route_.move(p);
-}
+void Player::moveTo(const std::string& path) { loop_.scriptMove(centre(*require(path))); }
 
 std::string Player::stateLine(const std::string& path, DisplayObject& o) const {
     using rt::formatNumber;
@@ -309,47 +230,42 @@ void Player::treeLines(const std::string& path, DisplayObject& o) {
 void Player::observe(const rt::Event& e) {
     auto* target = dynamic_cast<DisplayObject*>(e.target());
     if (rt::events::isRuntimeType(e.type()) && !(e.type() == rt::events::COMPLETE && target)) return;
-    platform_.emitLine("event " + e.type() + " " + (target ? pathTo(*target) : "-"));
+    platform_.emitLine("event " + e.type() + " " + (target ? pathTo(runtime_.stage(), *target) : "-"));
 }
 
 // --- time ---
 
 void Player::advanceTo(rt::Time t) {
     // In the background the app's time stands still, and no frame comes.
-    if (options_.hashEvery <= 0 || runtime_.inBackground()) return runtime_.advanceTo(t);
+    if (runtime_.inBackground()) return;
     while (!runtime_.quitRequested() && !runtime_.inBackground() && runtime_.clock().nextFrame() <= t) {
-        runtime_.advanceTo(runtime_.clock().nextFrame());
+        turnAt(runtime_.clock().nextFrame());
         afterFrame();
     }
-    runtime_.advanceTo(t);
-    mixSound();
+    turnAt(t);
 }
 
 void Player::advanceFrames(int n) {
-    if (options_.hashEvery <= 0) return runtime_.advanceFrames(n);
     for (int i = 0; i < n && !runtime_.quitRequested() && !runtime_.inBackground(); ++i)
         advanceTo(runtime_.clock().nextFrame());
 }
 
+void Player::turnAt(rt::Time t) {
+    app_.turnAt(t);
+    for (std::int16_t v : app_.sound()) {
+        unsigned char bytes[2] = {static_cast<unsigned char>(std::uint16_t(v) & 0xff),
+                                  static_cast<unsigned char>(std::uint16_t(v) >> 8)};
+        hashBytes(soundHash_, bytes, 2);
+    }
+}
+
 void Player::afterFrame() {
-    mixSound();
+    if (options_.hashEvery <= 0) return;
     std::int64_t frame = runtime_.clock().frameCount();
     if (frame % options_.hashEvery != 0) return;
     platform_.emitLine("hash " + std::to_string(frame) + " draw=" + hex(drawHash(runtime_.drawList())) +
                        " sound=" + hex(soundHash_));
     soundHash_ = kHashStart;
-}
-
-void Player::mixSound() {
-    rt::Mixer& mixer = runtime_.mixer();
-    std::int64_t due = runtime_.clock().now() / rt::kSampleUnits - mixer.renderPosition();
-    if (due <= 0) return;
-    samples_.resize(std::size_t(due) * 2);
-    mixer.render(samples_.data(), std::size_t(due));
-    for (std::int16_t v : samples_) {
-        unsigned char bytes[2] = {static_cast<unsigned char>(std::uint16_t(v) & 0xff), static_cast<unsigned char>(std::uint16_t(v) >> 8)};
-        hashBytes(soundHash_, bytes, 2);
-    }
 }
 
 // --- the commands ---
@@ -361,45 +277,45 @@ void Player::frames(Args a) { advanceFrames(frameCount(a[0])); }
 void Player::move(Args a) {
     double x = number(a[0], "x");
     double y = number(a[1], "y");
-    route_.move({x, y});
+    loop_.scriptMove({x, y});
 }
 
-void Player::down(Args) { route_.down(); }
-void Player::up(Args) { route_.up(); }
-void Player::leave(Args) { route_.leave(); }
+void Player::down(Args) { loop_.scriptDown(); }
+void Player::up(Args) { loop_.scriptUp(); }
+void Player::leave(Args) { loop_.scriptLeave(); }
 void Player::moveto(Args a) { moveTo(a[0]); }
 
 void Player::press(Args a) {
     moveTo(a[0]);
-    route_.down();
+    loop_.scriptDown();
 }
 
 void Player::release(Args a) {
     moveTo(a[0]);
-    route_.up();
+    loop_.scriptUp();
 }
 
 void Player::click(Args a) {
     moveTo(a[0]);
-    route_.down();
-    route_.up();
+    loop_.scriptDown();
+    loop_.scriptUp();
 }
 
 void Player::drag(Args a) {
     auto to = require(a[1]);
     moveTo(a[0]);
-    route_.down();
-    rt::Point from = route_.pointer();
+    loop_.scriptDown();
+    rt::Point from = loop_.pointer();
     rt::Point dest = centre(*to);
     for (int i = 1; i <= 10 && !runtime_.quitRequested(); ++i) {
         double t = i / 10.0;
-        route_.move({from.x + (dest.x - from.x) * t, from.y + (dest.y - from.y) * t});
+        loop_.scriptMove({from.x + (dest.x - from.x) * t, from.y + (dest.y - from.y) * t});
         advanceFrames(1);
     }
-    route_.up();
+    loop_.scriptUp();
 }
 
-void Player::key(Args a) { route_.key(keyArgument(a[0])); }
+void Player::key(Args a) { loop_.scriptKey(keyArgument(a[0])); }
 
 void Player::show(Args a) { platform_.emitLine(stateLine(a[0], *require(a[0]))); }
 
@@ -424,16 +340,17 @@ void Player::screenshot(Args a) {
 
 void Player::check(Args a) {
     using backend::GrownUpCheck;
-    if (!route_.checkUp()) throw ScriptError("no grown-up check is up");
-    GrownUpCheck& check = *options_.check;
+    GrownUpCheck* up = platform_.grownUpCheck();
+    if (!up || !up->up()) throw ScriptError("no grown-up check is up");
+    GrownUpCheck& check = *up;
     const std::string& how = a[0];
     // As a grown-up would: onto the button, pressed (OK held long enough to pass), let go.
     auto tap = [this](int key, double holdMs) {
         rt::Rect r = key < 0 ? GrownUpCheck::backArea() : GrownUpCheck::keyArea(key);
-        route_.move({r.x + r.width / 2, r.y + r.height / 2});
-        route_.down();
+        loop_.scriptMove({r.x + r.width / 2, r.y + r.height / 2});
+        loop_.scriptDown();
         if (holdMs > 0) advanceTo(runtime_.clock().now() + rt::fromMs(holdMs));
-        route_.up();
+        loop_.scriptUp();
     };
     if (how == "cancel") return tap(-1, 0);
     if (double rest = check.restLeftMs(rt::toMs(runtime_.clock().now())); rest > 0)

@@ -1,7 +1,7 @@
 #pragma once
-// The headless player: runs the app on the virtual clock and reads a script of input and
-// checks, one command a line, printing every platform call as a line. It is also the replay
-// tool for sessions recorded by the desktop app.
+// The headless player: runs the app (HeadlessApp: the app loop on a virtual clock) and reads
+// a script of input and checks, one command a line, printing every platform call as a line.
+// It is also the replay tool for sessions recorded by the desktop app.
 
 #include <cstdint>
 #include <istream>
@@ -12,19 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "backends/common/InputRoute.hpp"
 #include "backends/common/Printable.hpp"
+#include "backends/headless/HeadlessApp.hpp"
 #include "runtime/Runtime.hpp"
-#include "runtime/platform/LinePlatform.hpp"
 
 namespace headless {
 
 struct PlayerOptions {
     double scale = 1;         // screenshots
     bool timestamps = false;  // "[ms] " before each line
-    // The platform's grown-up check, when it is on: while it is up, pointer input and keys
-    // go to it instead of the game.
-    backend::GrownUpCheck* check = nullptr;
     bool events = false;      // an "event <type> <target>" line for each of the app's own events
     // Every N frames a "hash" line: a hash of what the frame draws and one of the sound mixed
     // since the line before, so that two builds can be shown to play a script alike.
@@ -33,7 +29,9 @@ struct PlayerOptions {
 
 class Player {
 public:
-    Player(rt::Runtime& runtime, rt::LinePlatform& platform, PlayerOptions options);
+    // Input goes the app loop's way: to the platform's grown-up check while it is up, to the
+    // game otherwise. Several players may share an app (one watching its events, say).
+    Player(HeadlessApp& app, PlayerOptions options);
     ~Player();
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
@@ -45,13 +43,8 @@ public:
     // Runs one command; throws ScriptError for a bad one.
     void command(const std::string& line);
 
-    // Finds an object of the display tree by a dot-separated path: a class, symbol or
-    // instance name found breadth-first from the stage (topmost first), or "stage" for the
-    // stage itself; then child names, or @N for the child at index N (0 at the bottom).
+    // The object at a path of the app's stage (StagePaths.hpp), or null.
     std::shared_ptr<rt::DisplayObject> find(const std::string& path) const;
-    // A short path that find() resolves to `o`: from the nearest ancestor that a first
-    // segment reaches, or else from the stage.
-    std::string pathTo(const rt::DisplayObject& o) const;
 
     // Its message quotes the script, with anything unprintable (a NUL byte, say) escaped.
     struct ScriptError : std::runtime_error {
@@ -98,18 +91,19 @@ private:
     void treeLines(const std::string& path, rt::DisplayObject& o);
     void observe(const rt::Event& event);
 
-    // Time passes through these, so that with hashes on each frame is seen and heard.
+    // Time passes through these, a turn of the loop at each frame's instant and one at the
+    // end, so that with hashes on each frame is seen and heard.
     void advanceTo(rt::Time t);
     void advanceFrames(int n);
+    void turnAt(rt::Time t);
     void afterFrame();
-    void mixSound();
 
+    HeadlessApp& app_;
+    backend::AppLoop& loop_;
     rt::Runtime& runtime_;
-    rt::LinePlatform& platform_;
+    backend::AppPlatform& platform_;
     PlayerOptions options_;
-    backend::InputRoute route_;  // to the grown-up check while it is up, to the game otherwise
     std::uint64_t soundHash_;
-    std::vector<std::int16_t> samples_;
 };
 
 // Parses a duration: a number, then ms, s or m ("250ms", "1e3s", "2m"); throws

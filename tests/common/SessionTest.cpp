@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <sstream>
 
-#include "backends/common/ReplayScript.hpp"
-#include "support/AppRuntime.hpp"
 #include "backends/common/CheckedPlatform.hpp"
+#include "backends/common/ReplayScript.hpp"
 #include "backends/headless/Player.hpp"
+#include "backends/headless/StagePaths.hpp"
 #include "runtime/events/Events.hpp"
+#include "support/AppRuntime.hpp"
+#include "support/PlayerApp.hpp"
 
 namespace backend {
 namespace {
@@ -117,10 +119,9 @@ TEST(Session, RecordingReplaysHeadlessToTheSameLines) {
     std::vector<std::string> live;
     {
         fixture::AppRuntime app(7);
-        headless::Player finder(app.runtime, app.platform, {});
         Session s(app.runtime, &record);
         auto centre = [&](const std::string& path) {
-            auto o = finder.find(path);
+            auto o = headless::findPath(app.runtime.stage(), path);
             EXPECT_TRUE(o) << path;
             rt::Rect b = o ? o->getBounds(nullptr) : rt::Rect{};
             return rt::Point{b.x + b.width / 2 + 0.333, b.y + b.height / 2 - 0.117};
@@ -149,15 +150,12 @@ TEST(Session, RecordingReplaysHeadlessToTheSameLines) {
     ASSERT_THAT(live, testing::Contains("sound SoundtrackSound 1"));  // the play button was hit
     ASSERT_EQ(live.back(), "quit");
 
-    rt::LinePlatform platform;
-    rt::Runtime runtime(platform, {TD_PACKAGE_DIR, 7});
-    backend::registerAll(runtime.symbols());
-    runtime.startApp(fixture::shellPackage());
-    headless::Player player(runtime, platform, {});
+    fixture::PlayerApp replay(7);
+    headless::Player player(replay, {});
     std::istringstream script(record.str());
     std::ostringstream errors;
     ASSERT_EQ(player.run(script, errors), 0) << errors.str();
-    EXPECT_EQ(platform.lines(), live);
+    EXPECT_EQ(replay.platform().lines(), live);
 }
 
 // With the grown-up check on, input over the check is written like any other and reaches
@@ -175,7 +173,6 @@ TEST(Session, InputOverTheGrownUpCheckReplaysToTheSameLines) {
         rt::Runtime runtime(platform, {TD_PACKAGE_DIR, 5});
         startApp(runtime);
         GrownUpCheck& check = *platform.grownUpCheck();
-        headless::Player finder(runtime, platform, {});
         Session s(runtime, &record, &check);
         auto frames = [&](int n) {
             for (int i = 0; i < n; ++i) s.tick();
@@ -189,7 +186,7 @@ TEST(Session, InputOverTheGrownUpCheckReplaysToTheSameLines) {
             frames(2);
         };
         auto link = [&] {
-            auto o = finder.find("PreloaderView.link1Btn");
+            auto o = headless::findPath(runtime.stage(), "PreloaderView.link1Btn");
             ASSERT_TRUE(o);
             tap(at(o->getBounds(nullptr)));
             ASSERT_TRUE(check.up());
@@ -231,14 +228,12 @@ TEST(Session, InputOverTheGrownUpCheckReplaysToTheSameLines) {
     EXPECT_THAT(lines(record.str()), testing::Contains("key back"));
     EXPECT_THAT(lines(record.str()), testing::Not(testing::Contains("key q")));
 
-    CheckedPlatform platform(nullptr, true, 5);
-    rt::Runtime runtime(platform, {TD_PACKAGE_DIR, 5});
-    startApp(runtime);
-    headless::Player player(runtime, platform, {1, false, platform.grownUpCheck()});
+    fixture::PlayerApp replay(5, true);
+    headless::Player player(replay, {});
     std::istringstream script(record.str());
     std::ostringstream errors;
     ASSERT_EQ(player.run(script, errors), 0) << errors.str();
-    EXPECT_EQ(platform.lines(), live);
+    EXPECT_EQ(replay.platform().lines(), live);
 }
 
 }  // namespace

@@ -70,11 +70,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     for (std::string line; std::getline(in, line);) script += tooLong(line) ? "\n" : line + "\n";
 
-    rt::LinePlatform platform([](const std::string&) {});
-    rt::Runtime runtime(platform, {"", 1});
+    headless::HeadlessApp app({.lines = [](const std::string&) {}});
+    app.start({});
+    rt::Runtime& runtime = app.runtime();
     runtime.symbols().addLibrary(lib);
     runtime.stage().addChild(runtime.symbols().instantiate("Root"));
-    headless::Player player(runtime, platform, {});
+    headless::Player player(app, {});
     std::istringstream scriptIn(script);
     std::ostringstream err;
     int status = player.run(scriptIn, err);

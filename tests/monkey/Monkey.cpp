@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "Settings.hpp"
+#include "backends/headless/Player.hpp"
 #include "game/registerClasses.hpp"
 #include "game/src/GameShoppingScreen.hpp"
 #include "runtime/display/MovieClip.hpp"
@@ -108,7 +109,6 @@ Run::Run(std::uint64_t seed, Check extra)
           if (isErrorLine(line)) errors_.push_back(line);
       }),
       runtime_(platform_, {TD_PACKAGE_DIR, seed}),
-      player_(runtime_, platform_, {}),
       extra_(std::move(extra)) {
     shell::registerClasses(runtime_.symbols());
     game::registerClasses(runtime_.symbols());
@@ -154,7 +154,7 @@ std::optional<std::string> Run::check(bool ticked) {
     if (runtime_.quitRequested()) return "quit: the app quit";
     auto frame = frame_.lock();
     if (!frame) {
-        frame = std::dynamic_pointer_cast<game::GameShoppingScreen>(player_.find("GameShoppingScreen"));
+        frame = std::dynamic_pointer_cast<game::GameShoppingScreen>(find("GameShoppingScreen"));
         if (!frame) return std::nullopt;
         frame_ = frame;
     }
@@ -248,7 +248,7 @@ void Driver::guided(Run& run) {
     }
     // Centres rounded to hundredths, which the script's text gives back exactly.
     auto centre = [&](const std::string& path) -> std::optional<rt::Point> {
-        auto o = run.player().find(path);
+        auto o = run.find(path);
         if (!o) return std::nullopt;
         rt::Rect r = o->getBounds(nullptr);
         return rt::Point{std::round((r.x + r.width / 2) * 100) / 100, std::round((r.y + r.height / 2) * 100) / 100};

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/headless/Player.hpp"
+#include "backends/headless/StagePaths.hpp"
 #include "runtime/Runtime.hpp"
 #include "runtime/platform/LinePlatform.hpp"
 
@@ -63,7 +63,10 @@ public:
     std::optional<Failure> apply(const Event& e);
     const Stats& stats() const { return stats_; }
     rt::Runtime& runtime() { return runtime_; }
-    headless::Player& player() { return player_; }
+    // The object at a path as the player's scripts name it, or null.
+    std::shared_ptr<rt::DisplayObject> find(const std::string& path) {
+        return headless::findPath(runtime_.stage(), path);
+    }
     // The frame's screen on show (preloader, cover or one of the three), or nullptr.
     std::shared_ptr<rt::DisplayObject> screen() const;
 
@@ -72,7 +75,6 @@ private:
 
     rt::LinePlatform platform_;
     rt::Runtime runtime_;
-    headless::Player player_;
     std::vector<std::string> errors_;  // error lines the trace received since the last check
     std::weak_ptr<game::GameShoppingScreen> frame_;
     const rt::DisplayObject* lastScreen_ = nullptr;

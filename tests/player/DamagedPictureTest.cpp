@@ -48,8 +48,9 @@ std::shared_ptr<Library> shellPackage() {
 }
 
 TEST(DamagedPicture, IsSkippedByDrawingAndHitTestsAndReportedOnce) {
-    LinePlatform platform;
-    Runtime runtime{platform, {"", 1}};
+    headless::HeadlessApp app({});
+    ASSERT_EQ(app.start({}), std::nullopt);  // the stage is the test's
+    Runtime& runtime = app.runtime();
     auto lib = shellPackage();
     ASSERT_GE(lib->images.size(), 1u);
     ImageDef good = lib->images[0];
@@ -64,7 +65,7 @@ TEST(DamagedPicture, IsSkippedByDrawingAndHitTestsAndReportedOnce) {
     runtime.stage().addChild(goodPic);
     runtime.stage().addChild(badPic);
 
-    headless::Player player(runtime, platform, {});
+    headless::Player player(app, {});
     std::istringstream script("move 700 100\ndown\nup\nframes 2\nmove 1 1\nframes 2\nleave\n");
     std::ostringstream err;
     EXPECT_EQ(player.run(script, err), 0) << err.str();
@@ -81,10 +82,11 @@ TEST(DamagedPicture, IsSkippedByDrawingAndHitTestsAndReportedOnce) {
             << "at scale " << scale;
     }
     EXPECT_FALSE(badPic->covers({good.bounds.width, 1}, badPic->localMatrix()));
-    ASSERT_EQ(platform.logs().size(), 1u);
-    EXPECT_NE(platform.logs()[0].find("picture broken: undecodable"), std::string::npos) << platform.logs()[0];
-    EXPECT_EQ(count(platform.lines(), "picture broken"), 1u);
-    EXPECT_EQ(count(platform.lines(), "trace picture broken: undecodable"), 1u);
+    std::string diagnostics = app.diagnostics();
+    EXPECT_EQ(std::count(diagnostics.begin(), diagnostics.end(), '\n'), 1) << diagnostics;
+    EXPECT_NE(diagnostics.find("picture broken: undecodable"), std::string::npos) << diagnostics;
+    EXPECT_EQ(count(app.platform().lines(), "picture broken"), 1u);
+    EXPECT_EQ(count(app.platform().lines(), "trace picture broken: undecodable"), 1u);
 }
 
 // The whole app, as the issue reported it: a damaged picture in the shell's package, one whose

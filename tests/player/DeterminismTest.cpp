@@ -15,7 +15,7 @@
 #include <sstream>
 
 #include "backends/headless/Player.hpp"
-#include "support/AppRuntime.hpp"
+#include "support/PlayerApp.hpp"
 
 namespace {
 
@@ -39,19 +39,19 @@ std::vector<HashLine> hashLines(const std::vector<std::string>& lines) {
     return out;
 }
 
-std::vector<HashLine> play(rt::Runtime& runtime, rt::LinePlatform& platform, const std::string& script, int every) {
-    headless::Player player(runtime, platform, {1, false, nullptr, false, every});
+std::vector<HashLine> play(headless::HeadlessApp& app, const std::string& script, int every) {
+    headless::Player player(app, {1, false, false, every});
     std::istringstream in(script);
     std::ostringstream err;
     EXPECT_EQ(player.run(in, err), 0) << err.str();
-    return hashLines(platform.lines());
+    return hashLines(app.platform().lines());
 }
 
 TEST(Determinism, EqualSilentIntervalsHashEquallyHowEverLongTheRun) {
-    rt::LinePlatform platform;
-    rt::Runtime runtime(platform, {"", 1});
+    headless::HeadlessApp app({});
+    ASSERT_EQ(app.start({}), std::nullopt);  // nothing on the stage
     // Frame 1 comes at time 0: the first interval is a frame short, every later one whole.
-    std::vector<HashLine> lines = play(runtime, platform, "wait 10s\nframes 30\n", 30);
+    std::vector<HashLine> lines = play(app, "wait 10s\nframes 30\n", 30);
     ASSERT_EQ(lines.size(), 21u);
     for (std::size_t i = 2; i < lines.size(); ++i)
         EXPECT_EQ(lines[i].sound, lines[1].sound) << "at frame " << lines[i].frame;
@@ -59,9 +59,9 @@ TEST(Determinism, EqualSilentIntervalsHashEquallyHowEverLongTheRun) {
 }
 
 TEST(Determinism, TheSoundOfAnIntervalIsHeardInItsHashAlone) {
-    fixture::AppRuntime app;
+    fixture::PlayerApp app;
     // The preloader pops at once and sparkles as it stops, then waits in silence.
-    std::vector<HashLine> lines = play(app.runtime, app.platform, "wait 8s\n", 30);
+    std::vector<HashLine> lines = play(app, "wait 8s\n", 30);
     ASSERT_EQ(lines.size(), 16u);
     const std::string& silence = lines.back().sound;
     for (std::size_t i = lines.size() - 4; i < lines.size(); ++i)
@@ -90,8 +90,8 @@ TEST(Determinism, AWholePlayThroughDrawsAndSoundsAsPinned) {
     std::stringstream script;
     script << scriptFile.rdbuf();
     ASSERT_FALSE(script.str().empty());
-    fixture::AppRuntime app;
-    std::vector<HashLine> got = play(app.runtime, app.platform, script.str(), 120);
+    fixture::PlayerApp app;
+    std::vector<HashLine> got = play(app, script.str(), 120);
     const std::string pinned = TD_SOURCE_DIR "/tests/player/play_through.hashes";
     if (std::getenv("TD_BLESS_ANCHOR")) {
         std::ofstream out(pinned);

@@ -21,14 +21,16 @@ struct Echo : Receiver {
 };
 
 struct PlayerTest : ::testing::Test {
-    LinePlatform platform;
-    Runtime runtime{platform, {"", 1}};
-    Player player{runtime, platform, {}};
+    HeadlessApp app{{}};
+    LinePlatform& platform = app.platform();
+    Runtime& runtime = app.runtime();
+    Player player{app, {}};
     std::shared_ptr<Library> lib = std::make_shared<Library>();
     std::shared_ptr<MovieClip> panel;
     Echo echo;
 
     void SetUp() override {
+        ASSERT_EQ(app.start({}), std::nullopt);  // no package: the stage is the test's
         ImageDef img;
         img.name = "sq";
         img.bounds = {0, 0, 40, 40};
@@ -194,7 +196,7 @@ TEST_F(PlayerTest, EventsShowTheAppsOwnEventsWithAPathBackToTheirTarget) {
     loose->setName("loose");
     auto info = std::make_shared<LoaderInfo>("", "");
     {
-        Player watcher{runtime, platform, {.events = true}};
+        Player watcher{app, {.events = true}};
         runtime.stage().dispatchEvent(Event("roll_out", true));
         player.find("button")->dispatchEvent(Event("cursorHide"));
         player.find("button.@0")->dispatchEvent(Event("completedEvent", true));

@@ -17,8 +17,8 @@
 #include "backends/common/AdPainter.hpp"
 #include "backends/common/GrownUpCheck.hpp"
 #include "backends/common/Layout.hpp"
-#include "backends/headless/Player.hpp"
 #include "backends/headless/Png.hpp"
+#include "backends/headless/StagePaths.hpp"
 #include "backends/software/SoftwareRenderer.hpp"
 #include "support/AppRuntime.hpp"
 
@@ -180,8 +180,7 @@ protected:
 };
 
 rt::Point centreOf(fixture::AppRuntime& app, const std::string& objectPath) {
-    headless::Player finder(app.runtime, app.platform, {});
-    auto o = finder.find(objectPath);
+    auto o = headless::findPath(app.runtime.stage(), objectPath);
     EXPECT_TRUE(o) << objectPath;
     rt::Rect b = o ? o->getBounds(nullptr) : rt::Rect{};
     return {b.x + b.width / 2, b.y + b.height / 2};

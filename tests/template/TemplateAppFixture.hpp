@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "backends/common/AppLoop.hpp"
-#include "backends/headless/Player.hpp"
+#include "backends/headless/StagePaths.hpp"
 #include "backends/template/TemplateDevice.hpp"
 #include "support/AppRuntime.hpp"
 
@@ -30,7 +30,7 @@ struct TemplateApp {
     }
     // The output pixel at the centre of the object at `path` (as the headless player finds it).
     rt::Point centreOf(const std::string& path) {
-        auto o = headless::Player(loop.runtime(), loop.platform(), {}).find(path);
+        auto o = headless::findPath(loop.runtime().stage(), path);
         EXPECT_TRUE(o) << path;
         rt::Rect b = o ? o->getBounds(nullptr) : rt::Rect{};
         return loop.layout().toOutput({b.x + b.width / 2, b.y + b.height / 2});

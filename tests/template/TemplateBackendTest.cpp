@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "TemplateAppFixture.hpp"
+#include "backends/headless/Player.hpp"
 #include "runtime/events/Events.hpp"
+#include "support/PlayerApp.hpp"
 
 namespace backend {
 namespace {
@@ -25,15 +27,12 @@ TEST(TemplateBackend, PlaysTheAppToTheLinesOfItsHeadlessReplay) {
     EXPECT_EQ(app.loop.frames(), frames) << "no frame after the quit";
     EXPECT_GT(app.device.presented(), 0);
 
-    rt::LinePlatform platform;
-    rt::Runtime runtime(platform, {TD_PACKAGE_DIR, 3});
-    backend::registerAll(runtime.symbols());
-    runtime.startApp(fixture::shellPackage());
-    headless::Player player(runtime, platform, {});
+    fixture::PlayerApp replay(3);
+    headless::Player player(replay, {});
     std::istringstream script(app.record.str());
     std::ostringstream errors;
     ASSERT_EQ(player.run(script, errors), 0) << errors.str();
-    EXPECT_EQ(platform.lines(), app.lines);
+    EXPECT_EQ(replay.platform().lines(), app.lines);
 }
 
 }  // namespace
