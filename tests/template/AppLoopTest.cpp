@@ -1,5 +1,6 @@
-// The rules the window and the page share, on the template device: the catch-up after a
-// stall, an interstitial's hold on input, the grown-up check's, and when to present.
+// The rules the window, the page and the headless player share, on the template device: the
+// catch-up after a stall, an interstitial's hold on input, the grown-up check's, when to
+// present, and a scripted device's clock and input.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,9 +11,15 @@
 #include "backends/common/AdPainter.hpp"
 #include "backends/common/GrownUpCheck.hpp"
 #include "runtime/events/Events.hpp"
+#include "runtime/time/Timer.hpp"
 
 namespace backend {
 namespace {
+
+struct EventLog : rt::Receiver {
+    std::vector<std::string> seen;
+    void any(rt::Event& e) { seen.push_back(e.type()); }
+};
 
 std::vector<std::string> recordLines(const TemplateApp& app) {
     std::vector<std::string> out;
@@ -123,6 +130,66 @@ TEST(AppLoop, TheGrownUpCheckTakesThePointerAndGivesItBack) {
     ASSERT_GE(script.size(), 2u);
     EXPECT_EQ(script[script.size() - 2], "key back");
     EXPECT_THAT(script.back(), testing::StartsWith("move ")) << "the pointer placed again for the game";
+}
+
+// On a scripted clock the app's time is the device's between frame ticks too: a timer due
+// before the next frame fires at its instant. On a person's clock the app's time moves in
+// frame ticks alone, as the recording of the session does. Script input, either way, takes
+// effect at once, exactly where the script puts it, and nothing of it is recorded.
+TEST(AppLoop, OnAScriptedClockTheAppsTimeIsTheDevicesBetweenFrameTicks) {
+    for (bool scripted : {false, true}) {
+        SCOPED_TRACE(scripted ? "scripted" : "a person's clock");
+        TemplateDevice device;
+        std::ostringstream diagnostics, record;
+        AppLoop loop(device, {.lines = nullptr,
+                              .trace = nullptr,
+                              .diagnostics = diagnostics,
+                              .checkLinks = false,
+                              .seed = 1,
+                              .runtime = {},
+                              .record = &record,
+                              .scripted = scripted});
+        ASSERT_EQ(loop.start({}), std::nullopt);  // no package: an empty stage
+        EventLog log;
+        auto timer = std::make_shared<rt::Timer>(10, 1);
+        timer->addEventListener(rt::events::TIMER, rt::Handler(&log, &EventLog::any));
+        timer->start();
+        loop.turn();  // the first frame tick, at time 0
+        device.advance(rt::fromMs(10));
+        loop.turn();
+        EXPECT_EQ(loop.frames(), 1);
+        EXPECT_EQ(log.seen.size(), scripted ? 1u : 0u);
+        EXPECT_EQ(loop.runtime().clock().now(), scripted ? rt::fromMs(10) : 0);
+        loop.scriptMove({10.125, 20.5});
+        EXPECT_EQ(loop.runtime().pointer().position(), (rt::Point{10.125, 20.5})) << "not rounded, not held back";
+        EXPECT_EQ(loop.pointer(), (rt::Point{10.125, 20.5}));
+        loop.finish();
+        EXPECT_EQ(record.str(), "frames 1\n") << "only the frame ticks are the session's";
+    }
+}
+
+// A device with no ad surface: an interstitial is only its line, and the game keeps its
+// input. Over the house ads' interstitial a script's press is nobody's.
+TEST(AppLoop, WithoutAnAdSurfaceAnInterstitialIsOnlyItsLine) {
+    for (bool houseAds : {true, false}) {
+        SCOPED_TRACE(houseAds ? "house ads" : "no ad surface");
+        TemplateDevice device;
+        std::ostringstream diagnostics;
+        AppLoop loop(device, {nullptr, nullptr, diagnostics, false, 1, {}, nullptr, "", Words("en"), houseAds});
+        ASSERT_EQ(loop.start({}), std::nullopt);
+        EventLog log;
+        loop.runtime().stage().addEventListener(rt::events::MOUSE_DOWN, rt::Handler(&log, &EventLog::any));
+        loop.platform().ads().loadInterstitial("test", true);
+        for (int i = 0; i < int(LocalAds::kLoadMs / 1000 * rt::kFrameRate) + 2; ++i) {
+            device.advance(rt::kFrameUnits);
+            loop.turn();
+        }
+        EXPECT_EQ(loop.platform().localAds().interstitialShown(), houseAds);
+        loop.scriptMove({100, 100});
+        loop.scriptDown();
+        EXPECT_EQ(log.seen.size(), houseAds ? 0u : 1u);
+        EXPECT_THAT(loop.platform().lines(), testing::Contains("ad interstitial test true"));
+    }
 }
 
 // A package the app cannot go on without: the app's own at the start, or the game module the
