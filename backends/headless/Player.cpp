@@ -128,8 +128,8 @@ Player::Player(HeadlessApp& app, PlayerOptions options)
       platform_(app.platform()),
       options_(options),
       soundHash_(kHashStart) {
-    // With hashes on, the player takes the mixed sound itself, frame by frame, as a sound
-    // device would.
+    // With hashes on, the device takes the mixed sound turn by turn, as a sound device
+    // would, and the player hashes it.
     if (options_.hashEvery > 0) runtime_.mixer().setPullMode(true);
     if (options_.events) rt::EventDispatcher::setObserver([this](const rt::Event& e) { observe(e); });
 }
