@@ -17,8 +17,8 @@
 //                loop.turn(): frame ticks up to Device::now(), the sound, then present()
 //                when the picture changed; while the app is unseen, no turns at all.
 //     A script's input (the headless player's) -> loop.scriptMove/Down/Up/Leave/Key, in stage
-//     units; with Config::scripted its clock moves a frame at a time, so that no catch-up
-//     comes, and the app's time follows it between frames too (every timer at its instant).
+//     units. A scripted device (Config::scripted) moves its clock at most a frame between
+//     turns, so that no catch-up comes; the app's time follows it between frame ticks too.
 //
 // 1. Packages: an rt::PackageSource in the runtime's Config. rt::FolderPackageSource reads
 //    files; a page fetches them and answers later, in chunks, with real progress.
