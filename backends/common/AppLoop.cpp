@@ -30,7 +30,7 @@ void Overlays::paint(Canvas& canvas, const PixelRect* area) const {
 
 AppLoop::Platform::Platform(Device& device, Config& config)
     : AppPlatform(
-          std::move(config.lines), config.trace, config.diagnostics,
+          std::move(config.lines), std::move(config.trace), std::move(config.diagnostics),
           [&device](const std::string& address, std::string& error) { return device.open(address, error); },
           config.checkLinks, config.seed, std::move(config.diagnosticsPrefix)),
       device_(device),
@@ -50,7 +50,7 @@ AppLoop::AppLoop(Device& device, Config config)
     : device_(device),
       platform_(device, config),
       runtime_(platform_, std::move(config.runtime)),
-      session_(runtime_, config.record, platform_.grownUpCheck()),
+      session_(runtime_, std::move(config.record), platform_.grownUpCheck()),
       words_(config.words),
       layout_(computeLayout(kStageWidth, kStageHeight + kBannerUnits)),
       scripted_(config.scripted) {}

@@ -7,12 +7,12 @@
 
 #include <cstdint>
 #include <optional>
-#include <ostream>
 #include <string>
 
 #include "backends/common/AppPlatform.hpp"
 #include "backends/common/Backend.hpp"
 #include "backends/common/Layout.hpp"
+#include "backends/common/LineSink.hpp"
 #include "backends/common/Session.hpp"
 #include "runtime/Runtime.hpp"
 
@@ -22,12 +22,12 @@ class AppLoop {
 public:
     struct Config {
         rt::LinePlatform::Sink lines;        // every platform call as the headless player's line
-        std::ostream* trace;                 // the debug trace, or null: it goes to `lines`
-        std::ostream& diagnostics;           // what is not the game's trace
+        LineSink trace;                      // the debug trace, or empty: it goes to `lines`
+        LineSink diagnostics;                // what is not the game's trace
         bool checkLinks;                     // the grown-up check before every address
         std::uint64_t seed;                  // the game's random source and the check's sums
         rt::Runtime::Config runtime;         // where the packages come from
-        std::ostream* record = nullptr;      // the session's input as a headless script
+        LineSink record = nullptr;           // the session's input as a headless script
         std::string diagnosticsPrefix = "";  // before each diagnostic (the program's name)
         Words words = Words("en");           // the player's language, for the Ad mark and the check
         // The house ads, painted over the output and taking it while an interstitial is up;

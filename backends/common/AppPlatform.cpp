@@ -6,19 +6,18 @@
 
 namespace backend {
 
-AppPlatform::AppPlatform(Sink lines, std::ostream* traceFile, std::ostream& diagnostics, Opener opener, bool checkLinks,
+AppPlatform::AppPlatform(Sink lines, LineSink trace, LineSink diagnostics, Opener opener, bool checkLinks,
                          std::uint64_t seed, std::string diagnosticsPrefix)
     : CheckedPlatform(std::move(lines), checkLinks, seed),
-      traceFile_(traceFile),
-      diagnostics_(diagnostics),
+      trace_(std::move(trace)),
+      diagnostics_(std::move(diagnostics)),
       diagnosticsPrefix_(std::move(diagnosticsPrefix)),
       opener_(std::move(opener)),
       ads_(LinePlatform::ads()) {}
 
 void AppPlatform::trace(const std::string& text) {
-    if (!traceFile_) return LinePlatform::trace(text);
-    *traceFile_ << text << '\n';
-    traceFile_->flush();
+    if (!trace_) return LinePlatform::trace(text);
+    trace_(text);
 }
 
 void AppPlatform::openNow(const std::string& address, const std::string& window) {
@@ -31,7 +30,8 @@ void AppPlatform::openNow(const std::string& address, const std::string& window)
 }
 
 void AppPlatform::writeDiagnostic(const std::string& text) {
-    diagnostics_ << diagnosticsPrefix_ << printable(text) << '\n';
+    if (!diagnostics_) return CheckedPlatform::writeDiagnostic(text);
+    diagnostics_(diagnosticsPrefix_ + printable(text));
 }
 
 }  // namespace backend

@@ -17,10 +17,10 @@ std::optional<std::string> startApp(rt::Runtime& runtime, const AppStart& app) {
     return std::nullopt;
 }
 
-bool startApp(rt::Runtime& runtime, const AppStart& app, std::ostream& err) {
+bool startApp(rt::Runtime& runtime, const AppStart& app, const LineSink& err) {
     std::optional<std::string> why = startApp(runtime, app);
     // The runtime's own words for a failure it hears of later, so that both read alike.
-    if (why) err << "cannot start the app: " << printable(*why) << "\n";
+    if (why) err("cannot start the app: " + printable(*why));
     return !why;
 }
 

@@ -39,12 +39,12 @@
 
 #include <cstdint>
 #include <optional>
-#include <ostream>
 #include <string>
 
 #include "backends/common/Canvas.hpp"
 #include "backends/common/Language.hpp"
 #include "backends/common/Layout.hpp"
+#include "backends/common/LineSink.hpp"
 #include "runtime/Runtime.hpp"
 
 namespace backend {
@@ -69,7 +69,7 @@ struct AppStart {
 std::optional<std::string> startApp(rt::Runtime& runtime, const AppStart& app);
 // The same; false, with "cannot start the app: <reason>" written to `err` as a line, when the
 // app cannot start.
-bool startApp(rt::Runtime& runtime, const AppStart& app, std::ostream& err);
+bool startApp(rt::Runtime& runtime, const AppStart& app, const LineSink& err);
 
 // The advertisements and the grown-up check as they look now, for a device to paint over the
 // stage: an interstitial over everything, or else the check over the stage and the banner in

@@ -6,17 +6,15 @@
 
 namespace backend {
 
-Session::Session(rt::Runtime& runtime, std::ostream* record, GrownUpCheck* check)
-    : runtime_(runtime), record_(record), route_(runtime, check) {}
+Session::Session(rt::Runtime& runtime, LineSink record, GrownUpCheck* check)
+    : runtime_(runtime), record_(std::move(record)), route_(runtime, check) {}
 
 void Session::followCheck(bool wasUp) {
     if (route_.checkUp() != wasUp) onStage_ = false;
 }
 
 void Session::write(const std::string& line) {
-    if (!record_) return;
-    *record_ << line << '\n';
-    record_->flush();  // a session that ends badly still leaves its input behind
+    if (record_) record_(line);
 }
 
 void Session::writeFrames() {

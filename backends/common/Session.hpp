@@ -7,19 +7,19 @@
 
 #include <cstdint>
 #include <optional>
-#include <ostream>
 #include <string>
 
 #include "backends/common/InputRoute.hpp"
+#include "backends/common/LineSink.hpp"
 #include "runtime/Runtime.hpp"
 
 namespace backend {
 
 class Session {
 public:
-    // `record` may be null: nothing is written. `check` is the platform's grown-up check, null
+    // `record` takes the script a line at a time; it may be empty: nothing is written. `check` is the platform's grown-up check, null
     // when it is off.
-    Session(rt::Runtime& runtime, std::ostream* record, GrownUpCheck* check = nullptr);
+    Session(rt::Runtime& runtime, LineSink record, GrownUpCheck* check = nullptr);
 
     // Runs the next frame tick (and every timer and sound end before it).
     void tick();
@@ -48,7 +48,7 @@ private:
     void write(const std::string& line);
 
     rt::Runtime& runtime_;
-    std::ostream* record_;
+    LineSink record_;
     InputRoute route_;
     std::optional<rt::Point> pendingMove_;
     std::int64_t frames_ = 0, unwrittenFrames_ = 0;

@@ -8,7 +8,7 @@ HeadlessApp::HeadlessApp(Config config)
     : failOpening_(config.failOpening),
       loop_(*this, {.lines = std::move(config.lines),
                     .trace = nullptr,
-                    .diagnostics = diagnostics_,
+                    .diagnostics = backend::linesTo(diagnostics_),
                     .checkLinks = config.checkLinks,
                     .seed = config.seed,
                     .runtime = std::move(config.runtime),

@@ -494,10 +494,12 @@ int Desktop::run() {
 
     loop_ = std::make_unique<backend::AppLoop>(
         *this, backend::AppLoop::Config{[this](const std::string& line) { writeLine(line); },
-                                        options_.trace ? &traceFile_ : nullptr, std::cerr,
+                                        options_.trace ? backend::linesTo(traceFile_) : nullptr,
+                                        backend::linesTo(std::cerr),
                                         options_.grownUpCheck.value_or(settings::kGrownUpCheck), options_.seed,
                                         rt::Runtime::Config{packageDir_, options_.seed, &packages_},
-                                        options_.record ? &recordFile_ : nullptr, "turkey-dinner: ", words_});
+                                        options_.record ? backend::linesTo(recordFile_) : nullptr, "turkey-dinner: ",
+                                        words_});
     loop_->setLayout(layout_);
     loop_->runtime().setCalmMotion(options_.calmMotion);
     std::string audioError;

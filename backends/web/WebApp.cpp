@@ -16,7 +16,7 @@ WebApp::WebApp(std::string packagesFolder, int pageSize, bool checkLinks, bool a
       words_(backend::chooseLanguage(lang).code),
       inLanguage_(packages_, std::string(words_.language().code),
                   std::string(settings::kGameModule) + settings::kModuleExtension),
-      loop_(*this, {js::line, &traceStream_, diagnostics_, checkLinks, 1, rt::Runtime::Config{"", 1, &inLanguage_},
+      loop_(*this, {js::line, js::trace, js::warn, checkLinks, 1, rt::Runtime::Config{"", 1, &inLanguage_},
                     nullptr, "", words_}),
       atlas_({[](int page, int w, int h) { js::makePage(page, w, h); },
               [](int page, int x, int y, const rt::Raster& r) { js::putTexels(page, x, y, r); }},
@@ -27,7 +27,7 @@ WebApp::WebApp(std::string packagesFolder, int pageSize, bool checkLinks, bool a
 void WebApp::start() {
     if (std::optional<std::string> why =
             loop_.start({backend::registerAll, std::string("shell") + settings::kModuleExtension}))
-        diagnostics_ << "cannot start the app: " << backend::printable(*why) << "\n";
+        js::warn("cannot start the app: " + backend::printable(*why));
 }
 
 bool WebApp::open(const std::string& address, std::string& error) {

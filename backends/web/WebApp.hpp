@@ -12,7 +12,6 @@
 #include "backends/common/AppLoop.hpp"
 #include "backends/common/Layout.hpp"
 #include "backends/web/Atlas.hpp"
-#include "backends/web/ConsoleStream.hpp"
 #include "backends/web/FetchPackages.hpp"
 #include "backends/web/Js.hpp"
 #include "runtime/Runtime.hpp"
@@ -88,7 +87,6 @@ public:
     void failed() override { js::failed(); }
 
 private:
-    ConsoleStream traceStream_{js::trace}, diagnostics_{js::warn};
     FetchPackages packages_;
     backend::Words words_;
     backend::LanguagePackages inLanguage_;

@@ -45,8 +45,8 @@ struct AppPlatformTest : testing::Test {
     std::vector<std::string> opened;
     bool openerWorks = true;
 
-    AppPlatform make(std::ostream* traceFile = nullptr) {
-        return AppPlatform([this](const std::string& l) { lines.push_back(l); }, traceFile, diagnostics,
+    AppPlatform make(LineSink trace = nullptr) {
+        return AppPlatform([this](const std::string& l) { lines.push_back(l); }, std::move(trace), linesTo(diagnostics),
                                [this](const std::string& address, std::string& error) {
                                    opened.push_back(address);
                                    if (!openerWorks) error = "no browser";
@@ -79,7 +79,7 @@ TEST_F(AppPlatformTest, AnAddressThatCannotBeOpenedRaises) {
 
 TEST_F(AppPlatformTest, TraceGoesToItsFileWhenGiven) {
     std::ostringstream traceFile;
-    AppPlatform withFile = make(&traceFile);
+    AppPlatform withFile = make(linesTo(traceFile));
     withFile.trace("Game Loaded!");
     withFile.trace("480");
     withFile.volumeChanged(0);
@@ -101,7 +101,7 @@ TEST_F(AppPlatformTest, AdsGoThroughTheLocalLayerAndAreEchoed) {
 }
 
 TEST_F(AppPlatformTest, DiagnosticsAreNotTheTraceAndCarryThePrefixOnce) {
-    AppPlatform p([this](const std::string& l) { lines.push_back(l); }, nullptr, diagnostics,
+    AppPlatform p([this](const std::string& l) { lines.push_back(l); }, nullptr, linesTo(diagnostics),
                   [](const std::string&, std::string&) { return true; }, false, 1, "turkey-dinner: ");
     p.log("picture x not drawn");
     p.log(std::string("bad\0byte\x1b[2J", 12));
@@ -112,6 +112,12 @@ TEST_F(AppPlatformTest, DiagnosticsAreNotTheTraceAndCarryThePrefixOnce) {
     AppPlatform plain = make();
     plain.log("cannot start the app: shell.tdm: 404 Not Found");
     EXPECT_EQ(diagnostics.str(), "cannot start the app: shell.tdm: 404 Not Found\n");
+    // Without a sink they are kept for the backend, as on a bare checked platform.
+    AppPlatform kept([this](const std::string& l) { lines.push_back(l); }, nullptr, nullptr,
+                     [](const std::string&, std::string&) { return true; });
+    kept.log("picture x not drawn");
+    EXPECT_THAT(kept.logs(), ElementsAre("picture x not drawn"));
+    EXPECT_TRUE(lines.empty());
 }
 
 // The runtime's word of a package that left the user without a game (loadFailed) is an error
@@ -172,7 +178,7 @@ TEST(StartApp, AFailureNamesThePackageOnceAndIsNotAnException) {
     std::optional<std::string> why = startApp(runtime, {nullptr, "shell.tdm"});
     EXPECT_EQ(why, "cannot open shell.tdm");
     std::ostringstream err;
-    EXPECT_FALSE(startApp(runtime, {nullptr, "shell.tdm"}, err));
+    EXPECT_FALSE(startApp(runtime, {nullptr, "shell.tdm"}, linesTo(err)));
     EXPECT_EQ(err.str(), "cannot start the app: cannot open shell.tdm\n");
 }
 

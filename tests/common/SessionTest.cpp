@@ -62,7 +62,7 @@ std::vector<std::string> lines(const std::string& text) {
 TEST(Session, WritesFramesBetweenInputsAndSkipsWhatChangesNothing) {
     fixture::AppRuntime app;
     std::ostringstream record;
-    Session s(app.runtime, &record);
+    Session s(app.runtime, linesTo(record));
     s.tick();
     s.tick();
     s.move({10.004, 20.006});
@@ -97,7 +97,7 @@ TEST(Session, AppliesRoundedPositions) {
 TEST(Session, NothingReachesTheRuntimeAfterTheQuit) {
     fixture::AppRuntime app;
     std::ostringstream record;
-    Session s(app.runtime, &record);
+    Session s(app.runtime, linesTo(record));
     s.tick();
     s.key(rt::keys::MENU);
     ASSERT_TRUE(app.runtime.quitRequested());
@@ -119,7 +119,7 @@ TEST(Session, RecordingReplaysHeadlessToTheSameLines) {
     std::vector<std::string> live;
     {
         fixture::AppRuntime app(7);
-        Session s(app.runtime, &record);
+        Session s(app.runtime, linesTo(record));
         auto centre = [&](const std::string& path) {
             auto o = headless::findPath(app.runtime.stage(), path);
             EXPECT_TRUE(o) << path;
@@ -173,7 +173,7 @@ TEST(Session, InputOverTheGrownUpCheckReplaysToTheSameLines) {
         rt::Runtime runtime(platform, {TD_PACKAGE_DIR, 5});
         startApp(runtime);
         GrownUpCheck& check = *platform.grownUpCheck();
-        Session s(runtime, &record, &check);
+        Session s(runtime, linesTo(record), &check);
         auto frames = [&](int n) {
             for (int i = 0; i < n; ++i) s.tick();
         };

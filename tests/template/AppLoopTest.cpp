@@ -143,11 +143,11 @@ TEST(AppLoop, OnAScriptedClockTheAppsTimeIsTheDevicesBetweenFrameTicks) {
         std::ostringstream diagnostics, record;
         AppLoop loop(device, {.lines = nullptr,
                               .trace = nullptr,
-                              .diagnostics = diagnostics,
+                              .diagnostics = linesTo(diagnostics),
                               .checkLinks = false,
                               .seed = 1,
                               .runtime = {},
-                              .record = &record,
+                              .record = linesTo(record),
                               .scripted = scripted});
         ASSERT_EQ(loop.start({}), std::nullopt);  // no package: an empty stage
         EventLog log;
@@ -175,7 +175,7 @@ TEST(AppLoop, WithoutAnAdSurfaceAnInterstitialIsOnlyItsLine) {
         SCOPED_TRACE(houseAds ? "house ads" : "no ad surface");
         TemplateDevice device;
         std::ostringstream diagnostics;
-        AppLoop loop(device, {nullptr, nullptr, diagnostics, false, 1, {}, nullptr, "", Words("en"), houseAds});
+        AppLoop loop(device, {nullptr, nullptr, linesTo(diagnostics), false, 1, {}, nullptr, "", Words("en"), houseAds});
         ASSERT_EQ(loop.start({}), std::nullopt);
         EventLog log;
         loop.runtime().stage().addEventListener(rt::events::MOUSE_DOWN, rt::Handler(&log, &EventLog::any));
@@ -204,7 +204,7 @@ TEST(AppLoop, APackageThatFailedIsToldToTheDevice) {
         SCOPED_TRACE(dir.string());
         TemplateDevice device;
         std::ostringstream diagnostics;
-        AppLoop loop(device, {nullptr, nullptr, diagnostics, false, 1, rt::Runtime::Config{dir.string(), 1}});
+        AppLoop loop(device, {nullptr, nullptr, linesTo(diagnostics), false, 1, rt::Runtime::Config{dir.string(), 1}});
         bool started = !loop.start({backend::registerAll, fixture::shellPackage()});
         EXPECT_EQ(started, dir == onlyShell);
         EXPECT_EQ(device.failures(), started ? 0 : 1);

@@ -16,8 +16,8 @@ namespace backend {
 
 struct TemplateApp {
     explicit TemplateApp(std::uint64_t seed = 1, bool checkLinks = false)
-        : loop(device, {[this](const std::string& line) { lines.push_back(line); }, nullptr, diagnostics, checkLinks,
-                        seed, rt::Runtime::Config{TD_PACKAGE_DIR, seed}, &record}) {
+        : loop(device, {[this](const std::string& line) { lines.push_back(line); }, nullptr, linesTo(diagnostics),
+                        checkLinks, seed, rt::Runtime::Config{TD_PACKAGE_DIR, seed}, linesTo(record)}) {
         EXPECT_EQ(loop.start({backend::registerAll, fixture::shellPackage()}), std::nullopt);
     }
 
