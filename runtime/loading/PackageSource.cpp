@@ -1,8 +1,9 @@
 #include "runtime/loading/PackageSource.hpp"
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <memory>
 
 namespace rt {
 
@@ -48,23 +49,23 @@ void FolderPackageSource::fetch(const std::string& name, PackageReply reply) {
     // A folder opens as a stream whose size reads as the largest offset there is.
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) return reply.failed(name + ": is a folder, not a package");
-    std::ifstream in(path, std::ios::binary);
+    // C's streams, not C++'s: the page links this too (it never reads a file), and C++'s
+    // streams would bring every locale facet into its download.
+    struct Closer {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    std::unique_ptr<std::FILE, Closer> in(std::fopen(path.c_str(), "rb"));
     if (!in) return reply.failed("cannot open " + name);
-    // In one read where the file tells its size (a byte at a time is several ms for a game's
-    // package); a stream without a size, such as a pipe, is read to its end.
+    // In large reads to the end (a byte at a time is several ms for a game's package), which
+    // needs no size: a pipe tells none.
     std::vector<std::uint8_t> bytes;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size > 0 && in) {
-        bytes.resize(std::size_t(size));
-        in.read(reinterpret_cast<char*>(bytes.data()), size);
-        if (in.gcount() != size) return reply.failed("cannot read " + name);
-    } else {
-        in.clear();
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    if (in.bad()) return reply.failed("cannot read " + name);
+    std::size_t got = 0;
+    do {
+        bytes.resize(got + std::max<std::size_t>(got, 64 * 1024));
+        got += std::fread(bytes.data() + got, 1, bytes.size() - got, in.get());
+    } while (got == bytes.size());
+    if (std::ferror(in.get())) return reply.failed("cannot read " + name);
+    bytes.resize(got);
     reply.done(std::move(bytes));
 }
 
