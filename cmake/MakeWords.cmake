@@ -1,8 +1,9 @@
 # Writes the words the code says in every language, from the catalogues: for C++ (the grown-up
-# check, the "Ad" mark, the window title) a table to include, and for the page (its loading,
-# error and goodbye screens) a script, when OUT_JS is given, holding the keys that start with
-# one of JS_PREFIXES:
-#   cmake -DLANG_DIR=<assets/lang> -DLANGUAGES=<codes> [-DOUT=<file.inc>]
+# check, the "Ad" mark, the window title) a table to include, holding the keys that start with
+# one of CPP_PREFIXES, and for the page (its loading, error and goodbye screens) a script, when
+# OUT_JS is given, holding the keys that start with one of JS_PREFIXES (the pictures' words are
+# in the packages, so that neither carries them):
+#   cmake -DLANG_DIR=<assets/lang> -DLANGUAGES=<codes> [-DOUT=<file.inc> -DCPP_PREFIXES=<ad.|app.name>]
 #         [-DOUT_JS=<words.js> -DJS_PREFIXES=<page.|app.name> -DDEFAULT=<code>] -P MakeWords.cmake
 cmake_minimum_required(VERSION 3.20)
 include(${CMAKE_CURRENT_LIST_DIR}/Catalogue.cmake)
@@ -11,6 +12,17 @@ function(td_write_if_changed file text)
   file(WRITE ${file}.tmp "${text}")
   file(COPY_FILE ${file}.tmp ${file} ONLY_IF_DIFFERENT)
   file(REMOVE ${file}.tmp)
+endfunction()
+
+# Whether `key` starts with one of `prefixes`.
+function(td_key_in out key prefixes)
+  set(${out} FALSE PARENT_SCOPE)
+  foreach(prefix ${prefixes})
+    string(FIND "${key}" "${prefix}" at)
+    if(at EQUAL 0)
+      set(${out} TRUE PARENT_SCOPE)
+    endif()
+  endforeach()
 endfunction()
 
 # A JavaScript string literal.
@@ -31,15 +43,16 @@ foreach(code ${LANGUAGES})
   set(count 0)
   set(js_words "")
   foreach(key ${w_keys})
-    string(APPEND out "    {\"${key}\", R\"td(${w.${key}})td\"},\n")
-    math(EXPR count "${count} + 1")
-    foreach(prefix ${JS_PREFIXES})
-      string(FIND "${key}" "${prefix}" at)
-      if(at EQUAL 0)
-        td_js_string(literal "${w.${key}}")
-        string(APPEND js_words "    \"${key}\": ${literal},\n")
-      endif()
-    endforeach()
+    td_key_in(in_cpp "${key}" "${CPP_PREFIXES}")
+    if(in_cpp)
+      string(APPEND out "    {\"${key}\", R\"td(${w.${key}})td\"},\n")
+      math(EXPR count "${count} + 1")
+    endif()
+    td_key_in(in_js "${key}" "${JS_PREFIXES}")
+    if(in_js)
+      td_js_string(literal "${w.${key}}")
+      string(APPEND js_words "    \"${key}\": ${literal},\n")
+    endif()
   endforeach()
   string(APPEND out "};\n")
   set(rtl false)
