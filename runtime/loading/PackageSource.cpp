@@ -1,8 +1,8 @@
 #include "runtime/loading/PackageSource.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 
 namespace rt {
@@ -46,9 +46,6 @@ std::string FolderPackageSource::address(const std::string& name) const {
 void FolderPackageSource::fetch(const std::string& name, PackageReply reply) {
     std::string path = resolvePackagePath(folder_, name);
     if (path.empty()) return reply.failed("refused module name outside the package folder: " + name);
-    // A folder opens as a stream whose size reads as the largest offset there is.
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return reply.failed(name + ": is a folder, not a package");
     // C's streams, not C++'s: the page links this too (it never reads a file), and C++'s
     // streams would bring every locale facet into its download.
     struct Closer {
@@ -60,11 +57,16 @@ void FolderPackageSource::fetch(const std::string& name, PackageReply reply) {
     // needs no size: a pipe tells none.
     std::vector<std::uint8_t> bytes;
     std::size_t got = 0;
+    int error = 0;
     do {
         bytes.resize(got + std::max<std::size_t>(got, 64 * 1024));
+        errno = 0;
         got += std::fread(bytes.data() + got, 1, bytes.size() - got, in.get());
+        error = errno;
     } while (got == bytes.size());
-    if (std::ferror(in.get())) return reply.failed("cannot read " + name);
+    // A folder opens as a file too, whose reading fails.
+    if (std::ferror(in.get()))
+        return reply.failed(error == EISDIR ? name + ": is a folder, not a package" : "cannot read " + name);
     bytes.resize(got);
     reply.done(std::move(bytes));
 }
