@@ -17,8 +17,8 @@ namespace backend {
 
 class Session {
 public:
-    // `record` takes the script a line at a time; it may be empty: nothing is written. `check` is the platform's grown-up check, null
-    // when it is off.
+    // `record` takes the script a line at a time; it may be empty: nothing is written.
+    // `check` is the platform's grown-up check, null when it is off.
     Session(rt::Runtime& runtime, LineSink record, GrownUpCheck* check = nullptr);
 
     // Runs the next frame tick (and every timer and sound end before it).

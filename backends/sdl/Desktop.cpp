@@ -493,13 +493,12 @@ int Desktop::run() {
     if (!openWindow()) return 1;
 
     loop_ = std::make_unique<backend::AppLoop>(
-        *this, backend::AppLoop::Config{[this](const std::string& line) { writeLine(line); },
-                                        options_.trace ? backend::linesTo(traceFile_) : nullptr,
-                                        backend::linesTo(std::cerr),
-                                        options_.grownUpCheck.value_or(settings::kGrownUpCheck), options_.seed,
-                                        rt::Runtime::Config{packageDir_, options_.seed, &packages_},
-                                        options_.record ? backend::linesTo(recordFile_) : nullptr, "turkey-dinner: ",
-                                        words_});
+        *this,
+        backend::AppLoop::Config{[this](const std::string& line) { writeLine(line); },
+                                 options_.trace ? backend::linesTo(traceFile_) : nullptr, backend::linesTo(std::cerr),
+                                 options_.grownUpCheck.value_or(settings::kGrownUpCheck), options_.seed,
+                                 rt::Runtime::Config{packageDir_, options_.seed, &packages_},
+                                 options_.record ? backend::linesTo(recordFile_) : nullptr, "turkey-dinner: ", words_});
     loop_->setLayout(layout_);
     loop_->runtime().setCalmMotion(options_.calmMotion);
     std::string audioError;

@@ -16,8 +16,8 @@ WebApp::WebApp(std::string packagesFolder, int pageSize, bool checkLinks, bool a
       words_(backend::chooseLanguage(lang).code),
       inLanguage_(packages_, std::string(words_.language().code),
                   std::string(settings::kGameModule) + settings::kModuleExtension),
-      loop_(*this, {js::line, js::trace, js::warn, checkLinks, 1, rt::Runtime::Config{"", 1, &inLanguage_},
-                    nullptr, "", words_}),
+      loop_(*this, {js::line, js::trace, js::warn, checkLinks, 1, rt::Runtime::Config{"", 1, &inLanguage_}, nullptr, "",
+                    words_}),
       atlas_({[](int page, int w, int h) { js::makePage(page, w, h); },
               [](int page, int x, int y, const rt::Raster& r) { js::putTexels(page, x, y, r); }},
              pageSize) {

@@ -47,11 +47,11 @@ struct AppPlatformTest : testing::Test {
 
     AppPlatform make(LineSink trace = nullptr) {
         return AppPlatform([this](const std::string& l) { lines.push_back(l); }, std::move(trace), linesTo(diagnostics),
-                               [this](const std::string& address, std::string& error) {
-                                   opened.push_back(address);
-                                   if (!openerWorks) error = "no browser";
-                                   return openerWorks;
-                               });
+                           [this](const std::string& address, std::string& error) {
+                               opened.push_back(address);
+                               if (!openerWorks) error = "no browser";
+                               return openerWorks;
+                           });
     }
 };
 

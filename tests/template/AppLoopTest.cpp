@@ -175,7 +175,8 @@ TEST(AppLoop, WithoutAnAdSurfaceAnInterstitialIsOnlyItsLine) {
         SCOPED_TRACE(houseAds ? "house ads" : "no ad surface");
         TemplateDevice device;
         std::ostringstream diagnostics;
-        AppLoop loop(device, {nullptr, nullptr, linesTo(diagnostics), false, 1, {}, nullptr, "", Words("en"), houseAds});
+        AppLoop loop(device,
+                     {nullptr, nullptr, linesTo(diagnostics), false, 1, {}, nullptr, "", Words("en"), houseAds});
         ASSERT_EQ(loop.start({}), std::nullopt);
         EventLog log;
         loop.runtime().stage().addEventListener(rt::events::MOUSE_DOWN, rt::Handler(&log, &EventLog::any));
