@@ -59,7 +59,7 @@ void FolderPackageSource::fetch(const std::string& name, PackageReply reply) {
     std::size_t got = 0;
     int error = 0;
     do {
-        bytes.resize(got + std::max<std::size_t>(got, 64 * 1024));
+        bytes.resize(got + std::max<std::size_t>(got, 65536));
         errno = 0;
         got += std::fread(bytes.data() + got, 1, bytes.size() - got, in.get());
         error = errno;
