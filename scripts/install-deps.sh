@@ -9,6 +9,7 @@ pkgs=(
   fonts-comic-neue fontconfig
   fonts-noto-core fonts-noto-cjk   # the words of languages Comic Neue has no letters for
   clang libclang-rt-14-dev
+  clang-format clang-tidy   # the style checks: changed lines formatted, the static checks of .clang-tidy
   xvfb xdotool x11-apps imagemagick
   emscripten nodejs npm     # the browser build and its node player
   chromium                  # the browser test
