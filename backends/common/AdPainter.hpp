@@ -14,7 +14,7 @@ PixelRect closeButtonArea(int width, int height);
 
 class AdPainter {
 public:
-    explicit AdPainter(Canvas& canvas, Words words = Words("en")) : canvas_(canvas), words_(std::move(words)) {}
+    explicit AdPainter(Canvas& canvas, Words words = Words("en")) : canvas_(canvas), words_(words) {}
 
     void drawBanner(const PixelRect& strip);
     // `closeProgress` runs from 0 to 1 while the close button gets ready.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #ifdef TD_SDL_HAVE_XSHM
@@ -95,7 +96,7 @@ std::unique_ptr<SharedWindowPixels> SharedWindowPixels::open(SDL_Window* window,
     x->segment.shmid = shmget(IPC_PRIVATE, std::size_t(pitch) * std::size_t(height), IPC_CREAT | 0600);
     if (x->segment.shmid < 0) return nullptr;
     void* memory = shmat(x->segment.shmid, nullptr, 0);
-    if (memory != reinterpret_cast<void*>(-1)) {
+    if (reinterpret_cast<std::intptr_t>(memory) != -1) {  // shmat answers (void*)-1 when it fails
         x->segment.shmaddr = static_cast<char*>(memory);
         x->segment.readOnly = True;  // the server only reads from it
         x->attached = attach(x->display, x->segment);

@@ -723,7 +723,7 @@ bool prepare(const DrawItem& item, const Matrix& toPixels, int density, Frame fr
 // Less work than this, in pixels the items cover (the background fill counted at a sixteenth
 // of a pixel each), is drawn on the calling thread alone: waking helpers would cost more than
 // they save.
-constexpr std::int64_t kLeastPixelsToShare = 64 * 1024;
+constexpr std::int64_t kLeastPixelsToShare = std::int64_t{64} * 1024;
 // Bands per thread: enough that a thread finishing early finds more, few enough that an item
 // crossing several bands sets up only a few extra times.
 constexpr int kBandsPerThread = 4;
