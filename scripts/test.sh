@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine, builds everything and runs every test: the release
 # build with gcc, the browser build, the AddressSanitizer/UBSan build with clang, the
-# renderer under ThreadSanitizer, and a short fuzz run of the package reader.
+# renderer under ThreadSanitizer, a short fuzz run of the package reader, and the style checks
+# (clang-format on the changed lines, a test of the default preset; clang-tidy on the changed
+# sources).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -28,6 +30,10 @@ ctest --preset web -j "$jobs"
 cmake --preset debug -DTD_WERROR=ON
 cmake --build --preset debug -j "$jobs"
 ctest --preset debug -j "$jobs"
+# clang-tidy's checks on the sources changed since .style-base and on those that include a
+# header changed since then, with the clang build's compile commands and record of includes
+# (a few seconds of CPU per source; the whole tree would be ten minutes).
+bash scripts/tidy.sh --changed build-debug
 
 # The renderer's tests and its thread pool under ThreadSanitizer (about a minute to build and
 # a minute and a half to run on two cores).

@@ -1,18 +1,58 @@
 #!/usr/bin/env bash
-# Runs the static checks of .clang-tidy over the sources of the runtime, the game, the shell,
-# the backends, the app and the tools, with the compile commands of a configured build
-# (default build/). Exits non-zero when any check reports. A few minutes on a few cores.
-#   scripts/tidy.sh [BUILD_DIR]
+# Runs the static checks of .clang-tidy with the compile commands of a configured build
+# (default build/) over the sources of the runtime, the game, the shell, the backends, the app
+# and the tools: about ten minutes of CPU. With --changed, over those of them changed since the
+# commit .style-base names and those that include a header changed since then, as the build's
+# record of each object's includes has it (so BUILD_DIR must have been built, with Ninja); all
+# of them when .clang-tidy changed. Exits 1 when any check reports, 2 when it cannot run.
+#   scripts/tidy.sh [--changed] [BUILD_DIR]
 set -euo pipefail
+changed=0
+if [ "${1:-}" = --changed ]; then
+  changed=1
+  shift
+fi
 cd "$(dirname "$0")/.."
+root=$(pwd)
 build=${1:-build}
 [ -f "$build/compile_commands.json" ] || cmake --preset default >/dev/null
+sources="^$root/(runtime|game|shell|backends|app|tools)/.*\.cpp$"
+if [ "$changed" = 1 ]; then
+  source scripts/style-base.sh
+  style_base tidy
+  if ! git diff --quiet "$base" -- .clang-tidy; then
+    echo "tidy: .clang-tidy changed since $base: every source"
+  else
+    [ -f "$build/.ninja_deps" ] ||
+      { echo "tidy: build $build first: its record of includes tells which sources a changed header reaches" >&2; exit 2; }
+    files=$(git diff --name-only --no-renames --diff-filter=d "$base" -- '*.cpp' '*.hpp' '*.h' | sed "s|^|$root/|")
+    # Each object's block in the record starts with its source; the block's other lines are
+    # what that source includes.
+    reached=$(ninja -C "$build" -t deps | awk -v list="$files" '
+      BEGIN { n = split(list, f, "\n"); for (i = 1; i <= n; i++) hit[f[i]] = 1 }
+      /^[^ ]/ { source = ""; next }
+      /^    / { p = substr($0, 5); if (source == "") source = p; if (p in hit) print source }')
+    list=$(printf '%s\n%s\n' "$files" "$reached" | grep -E "$sources" | sort -u || true)
+    if [ -z "$list" ]; then
+      echo "clang-tidy: no source changed since $base"
+      exit 0
+    fi
+    echo "tidy: $(wc -l <<<"$list") sources changed since $base or including a header changed since then"
+    sources="^($(sed 's/[][().+*?^$|\\]/\\&/g' <<<"$list" | paste -sd '|'))$"
+  fi
+fi
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-run-clang-tidy -p "$build" -j "$(nproc)" -quiet "$(pwd)/(runtime|game|shell|backends|app|tools)/.*\.cpp$" >"$log" 2>&1 || true
+status=0
+run-clang-tidy -p "$build" -j "$(nproc)" -quiet "$sources" >"$log" 2>&1 || status=$?
 findings=$(sed 's/\x1b\[[0-9;]*m//g' "$log" | grep -E '^/.*: (warning|error):' | sort -u || true)
 if [ -n "$findings" ]; then
   echo "$findings"
   exit 1
+fi
+if [ "$status" != 0 ]; then
+  tail -n 30 "$log"
+  echo "tidy: run-clang-tidy failed (exit status $status)" >&2
+  exit 2
 fi
 echo "clang-tidy: no findings"

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# scripts/tidy.sh --changed on a throwaway repository built with CMake and Ninja: a finding in
+# a header changed since the base is found through the unchanged source that includes it, a
+# finding in a source nobody changed is left alone, and a base the clone lacks stops the check.
+#   tidy-changed-test.sh SOURCE_ROOT
+set -euo pipefail
+src=$1
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+export GIT_CEILING_DIRECTORIES=$tmp  # no work tree around the temporary folder counts
+repo=$tmp/repo
+mkdir -p "$repo/scripts" "$repo/runtime"
+git() { command git -C "$repo" -c user.name=test -c user.email=test@example.com -c commit.gpgsign=false "$@"; }
+git init -q
+cp "$src/scripts/tidy.sh" "$src/scripts/style-base.sh" "$repo/scripts/"
+cp "$src/.clang-tidy" "$repo/"
+{ printf 'cmake_minimum_required(VERSION 3.20)\nproject(fixture CXX)\nset(CMAKE_EXPORT_COMPILE_COMMANDS ON)\n'
+  printf 'add_subdirectory(runtime)\n'; } >"$repo/CMakeLists.txt"
+printf 'add_library(fixture Uses.cpp Old.cpp)\n' >"$repo/runtime/CMakeLists.txt"
+printf '#pragma once\n#include <string>\ninline std::string name(const std::string& s) { return s; }\n' >"$repo/runtime/Name.hpp"
+printf '#include "Name.hpp"\nstd::string uses() { return name("a"); }\n' >"$repo/runtime/Uses.cpp"
+# A finding from before the base: a move of a const value.
+printf '#include <string>\n#include <utility>\nstd::string old(const std::string s) { return std::move(s); }\n' \
+  >"$repo/runtime/Old.cpp"
+git add -A
+git commit -qm base
+git rev-parse HEAD >"$repo/.style-base"
+cmake -S "$repo" -B "$repo/build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake --build "$repo/build" >/dev/null
+
+# expect STATUS WHAT: runs the check and compares its exit status.
+expect() {
+  local want=$1
+  shift
+  set +e
+  out=$(bash "$repo/scripts/tidy.sh" --changed "$repo/build" 2>&1)
+  rc=$?
+  set -e
+  if [ "$rc" != "$want" ]; then
+    echo "FAIL: $* (exit status $rc, expected $want):"
+    echo "$out"
+    exit 1
+  fi
+}
+
+expect 0 "nothing changed since the base, whatever the old sources hold"
+sed -i 's/const std::string& s) { return s; }/const std::string s) { return std::move(s); }/' "$repo/runtime/Name.hpp"
+sed -i 's/#include <string>/#include <string>\n#include <utility>/' "$repo/runtime/Name.hpp"
+expect 1 "a finding in a changed header, which only an unchanged source includes"
+grep -q 'runtime/Name.hpp:.*performance-move-const-arg' <<<"$out" || { echo "FAIL: not named: $out"; exit 1; }
+grep -q 'Old.cpp' <<<"$out" && { echo "FAIL: an unchanged source was checked: $out"; exit 1; }
+
+echo 0123456789abcdef0123456789abcdef01234567 >"$repo/.style-base"
+expect 2 "a base commit that is not in the clone"
+echo "the changed-sources check of clang-tidy finds its faults"
