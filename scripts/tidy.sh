@@ -15,7 +15,6 @@ fi
 cd "$(dirname "$0")/.."
 root=$(pwd)
 build=${1:-build}
-[ -f "$build/compile_commands.json" ] || cmake --preset default >/dev/null
 sources="^$root/(runtime|game|shell|backends|app|tools)/.*\.cpp$"
 if [ "$changed" = 1 ]; then
   source scripts/style-base.sh
@@ -40,6 +39,10 @@ if [ "$changed" = 1 ]; then
     echo "tidy: $(wc -l <<<"$list") sources changed since $base or including a header changed since then"
     sources="^($(sed 's/[][().+*?^$|\\]/\\&/g' <<<"$list" | paste -sd '|'))$"
   fi
+fi
+if [ ! -f "$build/compile_commands.json" ]; then
+  [ "$build" = build ] || { echo "tidy: no compile commands in $build: configure it first" >&2; exit 2; }
+  cmake --preset default >/dev/null
 fi
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
