@@ -3,8 +3,8 @@
 # status 2 and a message saying why it cannot tell what changed.
 style_base() {
   local me=$1 top
-  top=$(git rev-parse --show-toplevel 2>/dev/null) ||
-    { echo "$me: $(pwd) is not a git work tree, so there is nothing to tell what changed" >&2; exit 2; }
+  top=$(git rev-parse --show-toplevel 2>&1) ||
+    { echo "$me: no git work tree in $(pwd) to tell what changed: $top" >&2; exit 2; }
   cd "$top"
   [ -f .style-base ] || { echo "$me: no .style-base in $top" >&2; exit 2; }
   base=$(grep -v '^#' .style-base | tr -d '[:space:]')
