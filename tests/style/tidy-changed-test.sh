@@ -14,9 +14,12 @@ git() { command git -C "$repo" -c user.name=test -c user.email=test@example.com 
 git init -q
 cp "$src/scripts/tidy.sh" "$src/scripts/style-base.sh" "$repo/scripts/"
 cp "$src/.clang-tidy" "$repo/"
-{ printf 'cmake_minimum_required(VERSION 3.20)\nproject(fixture CXX)\nset(CMAKE_EXPORT_COMPILE_COMMANDS ON)\n'
-  printf 'add_subdirectory(runtime)\n'; } >"$repo/CMakeLists.txt"
-printf 'add_library(fixture Uses.cpp Old.cpp)\n' >"$repo/runtime/CMakeLists.txt"
+cat >"$repo/CMakeLists.txt" <<'END'
+cmake_minimum_required(VERSION 3.20)
+project(fixture CXX)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+add_library(fixture runtime/Uses.cpp runtime/Old.cpp)
+END
 printf '#pragma once\n#include <string>\ninline std::string name(const std::string& s) { return s; }\n' >"$repo/runtime/Name.hpp"
 printf '#include "Name.hpp"\nstd::string uses() { return name("a"); }\n' >"$repo/runtime/Uses.cpp"
 # A finding from before the base: a move of a const value.
