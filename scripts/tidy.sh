@@ -25,13 +25,20 @@ if [ "$changed" = 1 ]; then
     [ -f "$build/.ninja_deps" ] ||
       { echo "tidy: build $build first: its record of includes tells which sources a changed header reaches" >&2; exit 2; }
     files=$(git diff --name-only --no-renames --diff-filter=d "$base" -- '*.cpp' '*.hpp' '*.h' | sed "s|^|$root/|")
-    # Each object's block in the record starts with its source; the block's other lines are
-    # what that source includes.
-    reached=$(ninja -C "$build" -t deps | awk -v list="$files" '
-      BEGIN { n = split(list, f, "\n"); for (i = 1; i <= n; i++) hit[f[i]] = 1 }
-      /^[^ ]/ { source = ""; next }
-      /^    / { p = substr($0, 5); if (source == "") source = p; if (p in hit) print source }')
-    list=$(printf '%s\n%s\n' "$files" "$reached" | grep -E "$sources" | sort -u || true)
+    # Only what the build compiles can be checked (not the page's sources, say).
+    compiled=$(sed -n 's/^ *"file": "\(.*\)",\{0,1\}$/\1/p' "$build/compile_commands.json" | sort -u)
+    # The record has a block for each object: a line naming it, then what it was made from,
+    # its source (the one the build compiles) among the headers and other files.
+    reached=$(ninja -C "$build" -t deps | awk -v list="$files" -v compiled="$compiled" '
+      BEGIN {
+        n = split(list, f, "\n"); for (i = 1; i <= n; i++) changed[f[i]] = 1
+        n = split(compiled, f, "\n"); for (i = 1; i <= n; i++) source[f[i]] = 1
+      }
+      function end() { if (hit && from != "") print from; hit = 0; from = "" }
+      /^[^ ]/ { end(); next }
+      /^    / { p = substr($0, 5); if (p in source && from == "") from = p; if (p in changed) hit = 1 }
+      END { end() }')
+    list=$(printf '%s\n%s\n' "$files" "$reached" | grep -E "$sources" | sort -u | comm -12 - <(echo "$compiled") || true)
     if [ -z "$list" ]; then
       echo "clang-tidy: no source changed since $base"
       exit 0

@@ -28,7 +28,9 @@ printf '#include <string>\n#include <utility>\nstd::string old(const std::string
 git add -A
 git commit -qm base
 git rev-parse HEAD >"$repo/.style-base"
-cmake -S "$repo" -B "$repo/build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+# As the sanitizer build the test command checks with: its record of includes starts with
+# the sanitizer's ignore list, not the source.
+cmake -S "$repo" -B "$repo/build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-fsanitize=address >/dev/null
 cmake --build "$repo/build" >/dev/null
 
 # expect STATUS WHAT: runs the check and compares its exit status.
