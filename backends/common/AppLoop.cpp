@@ -38,7 +38,7 @@ AppLoop::Platform::Platform(Device& device, Config& config)
 
 rt::AdService& AppLoop::Platform::ads() {
     if (houseAds_) return AppPlatform::ads();
-    return LinePlatform::ads();
+    return LinePlatform::ads();  // NOLINT(bugprone-parent-virtual-call): the ads as lines alone, on purpose
 }
 
 void AppLoop::Platform::loadFailed(const std::string& text) {
