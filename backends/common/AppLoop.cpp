@@ -4,6 +4,7 @@
 #include "backends/common/ChangedAreas.hpp"
 #include "backends/common/CheckPainter.hpp"
 #include "backends/common/GrownUpCheck.hpp"
+#include "backends/common/SideBars.hpp"
 #include "runtime/events/Events.hpp"
 
 namespace backend {
@@ -22,6 +23,7 @@ void Overlays::paint(Canvas& canvas, const PixelRect* area) const {
             painter.drawInterstitial(layout.outputWidth, layout.outputHeight, ads.closeProgress());
         return;
     }
+    bars.paint(canvas, area);
     // The check covers the stage, as an advertisement does; the banner strip stays beside it.
     if (check) drawGrownUpCheck(canvas, layout, *check, checkMs, words);
     if (ads.bannerPainted() && (!area || area->y < layout.banner.y + layout.banner.h))
@@ -53,7 +55,9 @@ AppLoop::AppLoop(Device& device, Config config)
       session_(runtime_, std::move(config.record), platform_.grownUpCheck()),
       words_(config.words),
       layout_(computeLayout(kStageWidth, kStageHeight + kBannerUnits)),
-      scripted_(config.scripted) {}
+      scripted_(config.scripted) {
+    bars_.follow(shown_, layout_);
+}
 
 std::optional<std::string> AppLoop::start(const AppStart& app) {
     std::optional<std::string> why = startApp(runtime_, app);
@@ -110,6 +114,7 @@ void AppLoop::turn() {
             before_ = std::move(shown_);
             shown_ = std::move(list);
             newStage = stageChanged_ = true;
+            if (bars_.follow(shown_, layout_)) overlaysChanged_ = true;
         }
     }
     if (stageChanged_ || overlaysChanged_) present(newStage);
@@ -117,7 +122,7 @@ void AppLoop::turn() {
 
 void AppLoop::present(bool newStage) {
     const LocalAds& ads = platform_.localAds();
-    Overlays overlays{ads, checkUp(), layout_, checkMs(), words_};
+    Overlays overlays{bars_, ads, checkUp(), layout_, checkMs(), words_};
     Picture picture{.stage = shown_,
                     .before = newStage ? &before_ : nullptr,
                     .stageChanged = stageChanged_,
@@ -132,6 +137,7 @@ void AppLoop::present(bool newStage) {
 
 void AppLoop::setLayout(const Layout& layout) {
     layout_ = layout;
+    bars_.follow(shown_, layout_);
     invalidate();
 }
 

@@ -14,6 +14,7 @@
 #include "backends/common/Layout.hpp"
 #include "backends/common/LineSink.hpp"
 #include "backends/common/Session.hpp"
+#include "backends/common/SideBars.hpp"
 #include "runtime/Runtime.hpp"
 
 namespace backend {
@@ -136,6 +137,7 @@ private:
     Words words_;
     Layout layout_;
     rt::DrawList shown_, before_;
+    SideBars bars_;                         // follows the backdrop of what is shown
     std::optional<rt::Point> lastPointer_;  // output pixels, while over the output
     double paintedProgress_ = -1;           // the close button's readiness as last presented
     bool stageChanged_ = true, overlaysChanged_ = true, bannerWasShown_ = false, pressOnClose_ = false;

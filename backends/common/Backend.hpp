@@ -51,6 +51,7 @@ namespace backend {
 
 class GrownUpCheck;
 class LocalAds;
+class SideBars;
 
 // The exit status of a native run in which a package failed (the app's own, or the game
 // module's): the user was told, and the run is not a success whatever else it did. Bad input
@@ -71,10 +72,11 @@ std::optional<std::string> startApp(rt::Runtime& runtime, const AppStart& app);
 // app cannot start.
 bool startApp(rt::Runtime& runtime, const AppStart& app, const LineSink& err);
 
-// The advertisements and the grown-up check as they look now, for a device to paint over the
-// stage: an interstitial over everything, or else the check over the stage and the banner in
-// its strip.
+// What a device paints around and over the stage, as it looks now: an interstitial over
+// everything, or else the dressed bars around the stage, the grown-up check over it and the
+// banner in its strip.
 struct Overlays {
+    const SideBars& bars;
     const LocalAds& ads;
     const GrownUpCheck* check;  // null unless it is up
     const Layout& layout;

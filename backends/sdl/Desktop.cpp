@@ -17,6 +17,7 @@
 #include "backends/common/Language.hpp"
 #include "backends/common/Layout.hpp"
 #include "backends/common/Printable.hpp"
+#include "backends/common/SideBars.hpp"
 #include "backends/sdl/AppClock.hpp"
 #include "backends/sdl/AudioOut.hpp"
 #include "backends/sdl/EventWait.hpp"
@@ -38,7 +39,6 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-constexpr SDL_Color kBars{24, 18, 14, 255};   // letterbox bars and the empty banner strip
 constexpr SDL_Color kStage{0, 0, 0, 255};     // under the game's pictures, as headless frames
 
 struct SdlVideo {
@@ -399,6 +399,7 @@ void Desktop::handle(const SDL_Event& e) {
         case SDL_RENDER_DEVICE_RESET:
             if (stageRenderer_) stageRenderer_->forget();
             text_->forget();
+            adCanvas_->forget();
             invalidate();
             break;
         default:
@@ -418,10 +419,10 @@ void Desktop::paint(const backend::PixelRect& area, const backend::Picture& pict
     SDL_Renderer* r = renderer_.get();
     SDL_Rect clip{area.x, area.y, area.w, area.h};
     SDL_RenderSetClipRect(r, &clip);
-    const backend::PixelRect& st = layout_.stage;
-    bool insideStage = area.x >= st.x && area.y >= st.y && area.x + area.w <= st.x + st.w && area.y + area.h <= st.y + st.h;
-    if (!insideStage || picture.covered) {
-        SDL_SetRenderDrawColor(r, kBars.r, kBars.g, kBars.b, kBars.a);
+    // Around the stage the overlays paint the dressed bars; under an interstitial, nothing.
+    if (picture.covered) {
+        const backend::Colour& c = backend::kBarColour;
+        SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
         SDL_RenderFillRect(r, &clip);
     }
     if (picture.failed && !picture.covered) backend::drawPackageFailure(*adCanvas_, layout_, words_);

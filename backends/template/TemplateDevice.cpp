@@ -4,6 +4,8 @@ namespace backend {
 
 void TemplateDevice::present(const Picture& picture) {
     ++presented_;
+    // A port with an overlay canvas of its own (a page's) paints it only when this is set.
+    if (picture.overlaysChanged) ++overlaysPainted_;
     picture.overlays.paint(canvas_);
 }
 

@@ -13,7 +13,7 @@
 
 namespace backend {
 
-// A canvas that paints nothing: a port paints the ads and the check on its screen here.
+// A canvas that paints nothing: a port paints the ads, the check and the bars on its screen here.
 class TemplateCanvas : public Canvas {
 public:
     void fillRect(int, int, int, int, Colour) override {}
@@ -21,6 +21,7 @@ public:
     bool hasFont() const override { return false; }
     int measureText(const std::string&, int) override { return 0; }
     void drawText(const std::string&, int, Colour, int, int) override {}
+    void drawPixels(const Pixels&, int, int, int, int) override {}
 };
 
 class TemplateDevice : public Device {
@@ -43,13 +44,15 @@ public:
     void failed() override { ++failures_; }
 
     int presented() const { return presented_; }
+    // Presents in which the overlays (the bars, the ads, the check) looked different.
+    int overlaysPainted() const { return overlaysPainted_; }
     int quits() const { return quits_; }
     int failures() const { return failures_; }
 
 private:
     TemplateCanvas canvas_;
     rt::Time elapsed_ = 0, skipped_ = 0;
-    int presented_ = 0, quits_ = 0, failures_ = 0;
+    int presented_ = 0, overlaysPainted_ = 0, quits_ = 0, failures_ = 0;
 };
 
 }  // namespace backend

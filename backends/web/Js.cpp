@@ -26,6 +26,11 @@ EM_JS(int, jsAdsMeasure, (const char* text, int px), { return Module.page.ads.me
 EM_JS(void, jsAdsText, (const char* text, int px, unsigned rgba, int cx, int cy), {
     Module.page.ads.text(UTF8ToString(text), px, rgba, cx, cy);
 });
+// The page keeps what it made of the pixels by their version, a number that never comes back
+// (a double holds it exactly far beyond what a session makes).
+EM_JS(void, jsAdsPixels, (double version, int width, int height, const void* rgba, int x, int y, int w, int h), {
+    Module.page.ads.pixels(version, width, height, HEAPU8.subarray(rgba, rgba + width * height * 4), x, y, w, h);
+});
 
 unsigned packed(backend::Colour c) {
     return unsigned(c.r) << 24 | unsigned(c.g) << 16 | unsigned(c.b) << 8 | unsigned(c.a);
@@ -67,6 +72,10 @@ void AdCanvas::fillTriangles(const std::vector<backend::Vertex>& points, const s
 int AdCanvas::measureText(const std::string& text, int px) { return jsAdsMeasure(text.c_str(), px); }
 void AdCanvas::drawText(const std::string& text, int px, backend::Colour c, int cx, int cy) {
     jsAdsText(text.c_str(), px, packed(c), cx, cy);
+}
+
+void AdCanvas::drawPixels(const backend::Pixels& p, int x, int y, int w, int h) {
+    jsAdsPixels(double(p.version), p.width, p.height, p.rgba, x, y, w, h);
 }
 
 }  // namespace web::js

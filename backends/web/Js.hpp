@@ -37,7 +37,7 @@ public:
     void showInterstitial(const std::string& unitId) override;
 };
 
-// The ads' canvas over the game, in device pixels.
+// The ads' canvas over the game, in device pixels: the house ads, the check and the bars.
 class AdCanvas : public backend::Canvas {
 public:
     void clear();
@@ -47,6 +47,7 @@ public:
     bool hasFont() const override { return true; }  // the page's own typeface stack
     int measureText(const std::string& text, int pixelHeight) override;
     void drawText(const std::string& text, int pixelHeight, backend::Colour colour, int cx, int cy) override;
+    void drawPixels(const backend::Pixels& pixels, int x, int y, int w, int h) override;
 
 private:
     std::vector<float> corners_;

@@ -42,6 +42,7 @@ struct RecordingCanvas : Canvas {
         cover(float(cx - w / 2), float(cy - px / 2));
         cover(float(cx + w / 2), float(cy + px / 2));
     }
+    void drawPixels(const Pixels&, int x, int y, int w, int h) override { fillRect(x, y, w, h, {}); }
 };
 
 struct Size {

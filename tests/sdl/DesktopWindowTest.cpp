@@ -17,10 +17,12 @@
 #include "backends/common/AdPainter.hpp"
 #include "backends/common/GrownUpCheck.hpp"
 #include "backends/common/Layout.hpp"
+#include "backends/common/SideBars.hpp"
 #include "backends/headless/Png.hpp"
 #include "backends/headless/StagePaths.hpp"
 #include "backends/software/SoftwareRenderer.hpp"
 #include "support/AppRuntime.hpp"
+#include "support/RasterCanvas.hpp"
 
 namespace sdltest {
 namespace {
@@ -28,7 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kScreenW = 1024, kScreenH = 640;
-const std::uint8_t kBars[3] = {24, 18, 14};
 
 // How the window draws: on this kind of display (an X server without a GPU) the desktop
 // paints in software, changed parts only; SDL_RENDER_DRIVER=opengl asks for the GPU path,
@@ -194,6 +195,40 @@ bool near(const std::uint8_t* p, std::uint8_t r, std::uint8_t g, std::uint8_t b,
     return std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance;
 }
 
+// How the window's bars below the banner strip differ from the dressing the shared code makes
+// for `stage` (the same screen's picture): the mean difference of a channel, and the pixels
+// off by more than a smoothing's rounding could make them.
+struct BarsDifference {
+    double mean = 0;
+    int far = 0, pixels = 0;
+};
+BarsDifference barsDifference(const Shot& shot, const backend::Layout& l, const rt::DrawList& stage) {
+    rt::Raster want{l.outputWidth, l.outputHeight,
+                    std::vector<std::uint8_t>(std::size_t(l.outputWidth) * std::size_t(l.outputHeight) * 4, 0)};
+    backend::SideBars bars;
+    bars.follow(stage, l);
+    fixture::RasterCanvas canvas(want);
+    bars.paint(canvas);
+    BarsDifference d;
+    double total = 0;
+    for (int y = l.banner.h; y < l.outputHeight; ++y)
+        for (int x = 0; x < l.outputWidth; ++x) {
+            if (l.stage.contains(x, y)) continue;
+            const std::uint8_t *got = shot.at(x, y),
+                               *wanted = &want.rgba[(std::size_t(y) * std::size_t(l.outputWidth) + std::size_t(x)) * 4];
+            int worst = 0;
+            for (int c = 0; c < 3; ++c) {
+                int diff = std::abs(int(got[c]) - int(wanted[c]));
+                total += diff;
+                worst = std::max(worst, diff);
+            }
+            d.far += worst > 12;
+            ++d.pixels;
+        }
+    d.mean = d.pixels ? total / (3.0 * d.pixels) : 0;
+    return d;
+}
+
 class DesktopWindowDrawing : public DesktopWindow, public testing::WithParamInterface<DrawMode> {};
 
 TEST_P(DesktopWindowDrawing, ShowsTheStageLetterboxedBelowTheBannerTakesAClickAndQuitsOnMenu) {
@@ -221,10 +256,6 @@ TEST_P(DesktopWindowDrawing, ShowsTheStageLetterboxedBelowTheBannerTakesAClickAn
     ASSERT_EQ(shot->width, kScreenW);
     writePngShot(*shot, path("screen.png"));
 
-    // Letterbox bars left and right of the stage, from the strip down to the window's bottom.
-    for (int y = bannerH; y < mode.height; y += 3)
-        for (int x : {0, mode.stage.x / 2, mode.stage.x - 1, right, (right + mode.width) / 2, mode.width - 1})
-            ASSERT_TRUE(near(shot->at(x, y), kBars[0], kBars[1], kBars[2], 0)) << "no bar at " << x << "," << y;
     // The banner across the whole top, above the stage: mostly its butter colour, with the
     // mustard "Ad" badge at its left end.
     int butter = 0, mustard = 0;
@@ -293,6 +324,12 @@ TEST_P(DesktopWindowDrawing, ShowsTheStageLetterboxedBelowTheBannerTakesAClickAn
     EXPECT_GT(distinct, pixels / 20) << "the stage is blank";
     EXPECT_LT(mean, 1.5);
     EXPECT_LT(far, pixels / 500);
+    // Left and right of the stage, from the strip down to the window's bottom, the bars carry
+    // on the preloader's backdrop as the shared code paints them.
+    BarsDifference bars = barsDifference(*shot, layout, reference.runtime.drawList());
+    EXPECT_EQ(bars.pixels, (mode.width - mode.stage.w) * (mode.height - bannerH));
+    EXPECT_LT(bars.mean, 1.5);
+    EXPECT_LT(bars.far, bars.pixels / 500);
 
     // A click on the preloader's play button reaches the game: the soundtrack starts.
     pointTo(layout, centreOf(reference, "PreloaderView.playBut"));
@@ -451,9 +488,14 @@ TEST_F(DesktopWindow, LeavingFullscreenLaysTheStageOutAgain) {
     std::string window;
     std::optional<Child> app = startApp({}, 1000, 530, window);
     ASSERT_TRUE(app);
+    // The preloader as it rests once its play button is up, for comparing.
+    fixture::AppRuntime reference;
+    reference.runtime.advanceFrames(120);
     // Whether a screenshot shows the bars and the stage where layout `l` puts them; `why`
     // says what is off. A slow build may need a moment to paint the new layout: a few tries.
-    auto laidOut = [&](const backend::Layout& l, int width, int height, const std::string& when, std::string& why) {
+    auto laidOut = [&](const backend::Layout& l, const std::string& when, std::string& why) {
+        rt::Raster frame;
+        software::renderFrame(reference.runtime.drawList(), l.scale, frame, 0x000000ff);
         for (int attempt = 0; attempt < 20; ++attempt, xdo("sleep 0.25")) {
             std::string error;
             std::optional<Shot> shot = screenshot(display(), path(when + ".xwd"), error);
@@ -462,15 +504,23 @@ TEST_F(DesktopWindow, LeavingFullscreenLaysTheStageOutAgain) {
                 continue;
             }
             writePngShot(*shot, path(when + ".png"));
-            int right = l.stage.x + l.stage.w, stageRows = 0, rows = 0;
+            BarsDifference bars = barsDifference(*shot, l, reference.runtime.drawList());
+            // The stage, give or take the hearts that float over it.
+            double stage = 0;
+            int samples = 0;
+            for (int y = 0; y < frame.height; y += 4)
+                for (int x = 0; x < frame.width; x += 4, ++samples)
+                    for (int c = 0; c < 3; ++c)
+                        stage +=
+                            std::abs(int(shot->at(l.stage.x + x, l.stage.y + y)[c]) -
+                                     int(frame.rgba[(std::size_t(y) * std::size_t(frame.width) + std::size_t(x)) * 4 +
+                                                    std::size_t(c)]));
+            stage /= 3.0 * samples;
             why.clear();
-            for (int y = l.banner.h; y < height && why.empty(); y += 5, ++rows) {
-                for (int x : {0, l.stage.x - 1, right, width - 1})
-                    if (x >= 0 && x < width && !near(shot->at(x, y), kBars[0], kBars[1], kBars[2], 0))
-                        why = when + ": no bar at " + std::to_string(x) + "," + std::to_string(y);
-                stageRows += !near(shot->at(l.stage.x + 1, y), kBars[0], kBars[1], kBars[2], 0);
-            }
-            if (why.empty() && stageRows <= rows / 2) why = when + ": the stage is not at its place";
+            if (bars.mean > 1.5 || bars.far > bars.pixels / 500)
+                why = when + ": the bars are not where they go (mean difference " + std::to_string(bars.mean) + ")";
+            else if (stage > 6)
+                why = when + ": the stage is not at its place (mean difference " + std::to_string(stage) + ")";
             if (why.empty()) return true;
         }
         return false;
@@ -486,13 +536,13 @@ TEST_F(DesktopWindow, LeavingFullscreenLaysTheStageOutAgain) {
     };
     ASSERT_TRUE(waitForText(path("stdout.txt"), "sound SparkleSound", 20)) << readFile(path("stdout.txt"));
     std::string why;
-    ASSERT_TRUE(laidOut(backend::computeLayout(1000, 530), 1000, 530, "before", why)) << why;
+    ASSERT_TRUE(laidOut(backend::computeLayout(1000, 530), "before", why)) << why;
     xdo("xdotool key F11");
     xdo("sleep 0.7");
     xdo("xdotool key F11");
     ASSERT_TRUE(geometry(1000, 530)) << "fullscreen did not end";
     xdo("sleep 0.5");
-    EXPECT_TRUE(laidOut(backend::computeLayout(1000, 530), 1000, 530, "windowed", why)) << why;
+    EXPECT_TRUE(laidOut(backend::computeLayout(1000, 530), "windowed", why)) << why;
     xdo("xdotool key Menu");
     std::optional<int> status = app->waitFor(10);
     ASSERT_TRUE(status);

@@ -53,6 +53,20 @@ TEST(AppLoop, PresentsOnlyWhatChanged) {
     EXPECT_EQ(app.device.presented(), presented + 1) << "a device that lost its picture gets it again";
 }
 
+// The bars follow the screens: the overlays are painted again when the backdrop changes (the
+// cover after the preloader), not for each frame in which only the game's picture moves.
+TEST(AppLoop, TheBarsArePaintedAgainForANewScreenOnly) {
+    TemplateApp app;
+    app.turns(150);
+    const int presented = app.device.presented(), painted = app.device.overlaysPainted();
+    app.turns(60);
+    ASSERT_GT(app.device.presented(), presented) << "nothing moves on the preloader";
+    EXPECT_EQ(app.device.overlaysPainted(), painted);
+    app.click(app.centreOf("PreloaderView.playBut"));
+    app.turns(30);
+    EXPECT_EQ(app.device.overlaysPainted(), painted + 1);
+}
+
 // A press over the banner strip or a letterbox bar is nobody's: the device hears that it was
 // not the pointer's, and nothing is written or reaches the game.
 TEST(AppLoop, APressBesideTheStageIsNobodys) {

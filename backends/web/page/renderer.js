@@ -253,6 +253,7 @@ export class AdCanvas {
     this.canvas = canvas;
     this.g = canvas.getContext("2d");
     this.font = getComputedStyle(document.body).fontFamily;
+    this.kept = new Map();
   }
   static colour(rgba) {
     return `rgba(${rgba >>> 24},${(rgba >>> 16) & 255},${(rgba >>> 8) & 255},${(rgba & 255) / 255})`;
@@ -276,6 +277,21 @@ export class AdCanvas {
       g.closePath();
     }
     g.fill();
+  }
+  // Small opaque pictures (the dressed bars) stretched smoothly over x, y, w, h; each kept,
+  // as a canvas, for as long as its version is drawn.
+  pixels(version, width, height, rgba, x, y, w, h) {
+    let picture = this.kept.get(version);
+    if (!picture) {
+      picture = document.createElement("canvas");
+      picture.width = width;
+      picture.height = height;
+      picture.getContext("2d").putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
+      this.kept.set(version, picture);
+      if (this.kept.size > 8) this.kept.delete(this.kept.keys().next().value);
+    }
+    this.g.imageSmoothingEnabled = true;
+    this.g.drawImage(picture, x, y, w, h);
   }
   setFont(px) { this.g.font = `bold ${px}px ${this.font}`; }
   measure(text, px) {
