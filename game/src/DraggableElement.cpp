@@ -98,4 +98,6 @@ void DraggableElement::setIndex() {
     index_ = parent()->getChildIndex(*this);
 }
 
+void notHere() { rt::Sound("NotHereSound").play(); }
+
 }  // namespace game

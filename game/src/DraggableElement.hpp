@@ -40,4 +40,8 @@ private:
     int index_ = 0;
 };
 
+// The soft, friendly "not here" a screen plays when a carried item is let go where it does not
+// land (it stays in hand, as before).
+void notHere();
+
 }  // namespace game

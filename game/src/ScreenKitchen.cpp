@@ -284,6 +284,7 @@ void ScreenKitchen::onMouseUpHandler(rt::Event&) {
             moving = partOf(*carried, "hitTestBox");
         }
         if (testCollision(*moving, *d.target(*this))) (this->*d.placed)();
+        else notHere();
         return;
     }
 }

@@ -116,6 +116,7 @@ void ScreenShoppingTovina::onMouseUpHandler(rt::Event&) {
     if (isGroceryName(name)) {
         auto grocery = std::dynamic_pointer_cast<DraggableElement>(currentClip);
         if (grocery && grocery->hitTestObject(*dropRegion())) land(*grocery);
+        else if (grocery) notHere();
     } else if (name == "arrow") {
         broadcast(CustomEvent::CURSOR_SHOW);
         dispatchEvent(rt::Event(rt::events::COMPLETE));

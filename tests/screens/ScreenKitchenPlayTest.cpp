@@ -80,6 +80,12 @@ struct ScreenKitchenPlayTest : ::testing::Test {
         return out;
     }
 
+    // How often the soft "not here" of a missed drop has played.
+    long notHeres() const {
+        return std::count_if(platform.lines().begin(), platform.lines().end(),
+                             [](const std::string& l) { return l.rfind("sound NotHereSound ", 0) == 0; });
+    }
+
     // What a press at a stage point reaches.
     rt::DisplayObject* under(rt::Point p) {
         rt::DisplayObject::Hit h = runtime.stage().hitTest(p, runtime.stage().localMatrix());
@@ -318,6 +324,29 @@ TEST_F(ScreenKitchenPlayTest, AWholePlayThroughOfTheEighteenStepsEndsInTheComple
         if (!t.empty() && t.rfind("Button", 0) != 0) pressed.push_back(t);
     EXPECT_THAT(pressed, ElementsAre("turkey_dish", "spoon", "turkey_dish_dummy", "pie", "cream", "salad", "oranges",
                                      "lemons", "arrow"));
+    EXPECT_EQ(notHeres(), 0) << "a landing is no miss";
+}
+
+// Let go away from its place, an item stays in hand and the kitchen says a soft "not here",
+// once for each such release; at its place it lands as ever.
+TEST_F(ScreenKitchenPlayTest, ADropAwayFromItsPlaceSaysASoftNotHereAndStaysInHand) {
+    runtime.advanceTo(rt::fromMs(5000));
+    auto dish = item("turkey_dish");
+    pressOn(*dish);
+    for (rt::Point away : {rt::Point{420, 130}, rt::Point{700, 420}}) {
+        moveTo(away);
+        runtime.advanceFrames(3);
+        runtime.pointerUp();
+        runtime.advanceFrames(1);
+    }
+    EXPECT_THAT(heard.take(), ElementsAre(kHide));
+    EXPECT_EQ(notHeres(), 2);
+    EXPECT_TRUE(dish->isDragging);
+    EXPECT_FALSE(item("turkey_dish_dummy")->visible());
+    runtime.pointerDown();
+    dropOn(*dish, *item("turkey_dish_dummy"));
+    EXPECT_THAT(heard.take(), ElementsAre(kHide, kShow)) << "the dish landed";
+    EXPECT_EQ(notHeres(), 2);
 }
 
 }  // namespace

@@ -64,6 +64,12 @@ struct ScreenShoppingTovinaTest : ::testing::Test {
         return out;
     }
 
+    // How often the soft "not here" of a missed drop has played.
+    long notHeres() const {
+        return std::count_if(platform.lines().begin(), platform.lines().end(),
+                             [](const std::string& l) { return l.rfind("sound NotHereSound ", 0) == 0; });
+    }
+
     std::shared_ptr<DraggableElement> grocery(const std::string& name) { return shop->child<DraggableElement>(name); }
     std::shared_ptr<rt::MovieClip> clip(const std::string& name) { return shop->child<rt::MovieClip>(name); }
     std::shared_ptr<DraggableElement> cartCopy(const std::string& name) {
@@ -209,6 +215,7 @@ TEST_F(ScreenShoppingTovinaTest, GroceryReleasedAwayStaysInHandWithTheCursorHidd
     rt::Point away{320, 205};
     drag(grabPoint("turkey"), away);
     EXPECT_THAT(traces(), ElementsAre("turkey"));
+    EXPECT_EQ(notHeres(), 1) << "no soft \"not here\"";
     EXPECT_EQ(hides(), 1);
     EXPECT_EQ(shows(), 0);
     EXPECT_TRUE(turkey->isDragging);
@@ -227,6 +234,7 @@ TEST_F(ScreenShoppingTovinaTest, GroceryReleasedAwayStaysInHandWithTheCursorHidd
     moveOver({360, 210}, dropCentre());
     runtime.pointerUp();
     EXPECT_THAT(traces(), ElementsAre("turkey", "turkey"));
+    EXPECT_EQ(notHeres(), 1) << "a landing is no miss";
     EXPECT_EQ(shows(), 1);
     EXPECT_TRUE(shop->isChecked(*turkey));
     EXPECT_TRUE(tickShown("turkey"));
@@ -307,6 +315,7 @@ TEST_F(ScreenShoppingTovinaTest, PressOnTheBackgroundThenReleaseOnAGroceryDoesNo
     // A release over the cart after a background press lands nothing either.
     drag(kWall, dropCentre());
     EXPECT_THAT(traces(), ElementsAre("noname")) << "the cart itself hears no release";
+    EXPECT_EQ(notHeres(), 0) << "nothing was carried, so nothing missed";
     for (const std::string& name : kGroceries) EXPECT_FALSE(tickShown(name)) << name;
 }
 
@@ -322,6 +331,7 @@ TEST_F(ScreenShoppingTovinaTest, ReleaseOnAnotherGroceryTestsTheCarriedOne) {
     runtime.pointerMove(grabPoint("bread").x, grabPoint("bread").y);
     runtime.pointerUp();
     EXPECT_THAT(traces(), ElementsAre("butter")) << "heard on the bread, about the butter";
+    EXPECT_EQ(notHeres(), 1);
     EXPECT_FALSE(shop->isChecked(*butter));
     EXPECT_FALSE(shop->isChecked(*bread));
 

@@ -27,6 +27,7 @@ const std::vector<SoundEntry>& soundCatalogue() {
       {"clink.ogg", kClinkFrames, false, 0.4f, renderClink},
       {"rustle.ogg", kRustleFrames, false, 0.4f, renderRustle},
       {"roll.ogg", kRollFrames, false, 0.4f, renderRoll},
+      {"nothere.ogg", kNotHereFrames, false, 0.4f, renderNotHere},
   };
   return kSounds;
 }

@@ -12,6 +12,21 @@
 namespace synth {
 namespace {
 constexpr double kRate = kSampleRate;
+
+// A round hummed note: a sine with a little of its octave, swelling in and sinking a few cents
+// as it dies away, with nothing struck about it.
+std::vector<float> hum(double hz, double seconds) {
+  std::vector<float> out(static_cast<std::size_t>(seconds * kRate), 0.0f);
+  double phase = 0.0;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    phase += 2.0 * std::numbers::pi * hz * std::pow(2.0, -0.25 * t / seconds / 12.0) / kRate;
+    const double swell = std::min(1.0, t / 0.025) * std::exp(-t / (0.3 * seconds));
+    out[i] = static_cast<float>(swell * (std::sin(phase) + 0.18 * std::sin(2.0 * phase)));
+  }
+  shapeEdges(out, 0, static_cast<std::size_t>(0.03 * kRate));
+  return out;
+}
 }  // namespace
 
 StereoBuffer renderLand() {
@@ -142,6 +157,16 @@ StereoBuffer renderSparkle() {
           Placement::clip);
   }
   return finish(out, 0.4f, -3.0, 0.2);
+}
+
+StereoBuffer renderNotHere() {
+  StereoBuffer out(kNotHereFrames);
+  mixIn(out, hum(midiToHz(67), 0.2), at(0.0), 0.8f, -0.15f, Placement::clip);   // G4
+  mixIn(out, hum(midiToHz(64), 0.28), at(0.15), 0.8f, 0.15f, Placement::clip);  // E4
+  // A hint of wood under each, so that it still reads on a phone's small speaker.
+  mixIn(out, marimba(midiToHz(79), 0.3), at(0.0), 0.12f, -0.15f, Placement::clip);  // G5
+  mixIn(out, marimba(midiToHz(76), 0.3), at(0.15), 0.12f, 0.15f, Placement::clip);  // E5
+  return finish(out, 0.12f, -8.0, 0.06);
 }
 
 }  // namespace synth

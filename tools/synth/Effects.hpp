@@ -15,6 +15,7 @@ inline constexpr std::size_t kTickFrames = 22050;     // 0.50 s
 inline constexpr std::size_t kPlaceFrames = 22050;    // 0.50 s
 inline constexpr std::size_t kJingleFrames = 88200;   // 2.00 s
 inline constexpr std::size_t kFanfareFrames = 132300; // 3.00 s
+inline constexpr std::size_t kNotHereFrames = 22050;  // 0.50 s
 
 // A soft rising bloop for an item that lands where it belongs.
 StereoBuffer renderPop();
@@ -34,5 +35,8 @@ StereoBuffer renderPlace();
 StereoBuffer renderJingle();
 // "Ta-ta-ta-taaa" over a full chord, with a glitter at the end: the dinner is served.
 StereoBuffer renderFanfare();
+// A soft, friendly "uh-uh", two hummed notes falling a minor third: an item let go where it
+// does not belong, which stays in hand.
+StereoBuffer renderNotHere();
 
 }  // namespace synth
