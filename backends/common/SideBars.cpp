@@ -72,32 +72,25 @@ const SideBars::Thumb& SideBars::thumbOf(const rt::ImageDef& image, int density)
             {}};
     t.rgba.assign(std::size_t(t.width) * std::size_t(t.height) * 4, 0);
     // The raster the stage is drawn from, decoded now for the frame about to be drawn anyway.
+    // Each texel the mean of the four pixels round its middle: the bars blur the edges far
+    // more than that, and a picture's every pixel would take a frame's time on a phone.
     const rt::Raster* r = image.usableRaster(density);
     if (r && r->width > 0 && r->height > 0) {
-        // Each texel the mean of the pixels that fall in it.
-        std::vector<int> col(std::size_t(r->width)), row(std::size_t(r->height));
-        std::vector<float> inCol(std::size_t(t.width)), inRow(std::size_t(t.height));
-        for (int x = 0; x < r->width; ++x) {
-            col[std::size_t(x)] = std::min(t.width - 1, int(x * b.width / r->width / kThumbUnits));
-            ++inCol[std::size_t(col[std::size_t(x)])];
-        }
-        for (int y = 0; y < r->height; ++y) {
-            row[std::size_t(y)] = std::min(t.height - 1, int(y * b.height / r->height / kThumbUnits));
-            ++inRow[std::size_t(row[std::size_t(y)])];
-        }
-        std::vector<float> sums(t.rgba.size(), 0.0f);
-        const std::uint8_t* p = r->rgba.data();
-        for (int y = 0; y < r->height; ++y) {
-            float* line = &sums[std::size_t(row[std::size_t(y)]) * std::size_t(t.width) * 4];
-            for (int x = 0; x < r->width; ++x, p += 4)
-                for (int c = 0; c < 4; ++c) line[std::size_t(col[std::size_t(x)]) * 4 + std::size_t(c)] += p[c];
-        }
-        for (int y = 0; y < t.height; ++y)
-            for (int x = 0; x < t.width; ++x) {
-                const std::size_t at = (std::size_t(y) * std::size_t(t.width) + std::size_t(x)) * 4;
-                const float n = std::max(1.0f, inCol[std::size_t(x)] * inRow[std::size_t(y)]);
-                for (std::size_t c = 0; c < 4; ++c) t.rgba[at + c] = std::uint8_t(std::lround(sums[at + c] / n));
+        const double perX = r->width / b.width, perY = r->height / b.height;
+        std::uint8_t* out = t.rgba.data();
+        for (int ty = 0; ty < t.height; ++ty) {
+            const int y0 = std::clamp(int(std::floor((ty + 0.5) * kThumbUnits * perY - 0.5)), 0, r->height - 1);
+            const int y1 = std::min(y0 + 1, r->height - 1);
+            for (int tx = 0; tx < t.width; ++tx, out += 4) {
+                const int x0 = std::clamp(int(std::floor((tx + 0.5) * kThumbUnits * perX - 0.5)), 0, r->width - 1);
+                const int x1 = std::min(x0 + 1, r->width - 1);
+                auto pixel = [&](int x, int y) {
+                    return &r->rgba[(std::size_t(y) * std::size_t(r->width) + std::size_t(x)) * 4];
+                };
+                const std::uint8_t *a = pixel(x0, y0), *bb = pixel(x1, y0), *c = pixel(x0, y1), *d = pixel(x1, y1);
+                for (int k = 0; k < 4; ++k) out[k] = std::uint8_t((a[k] + bb[k] + c[k] + d[k] + 2) / 4);
             }
+        }
     }
     thumbs_.push_front(std::move(t));
     return thumbs_.front();
