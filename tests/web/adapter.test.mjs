@@ -69,10 +69,15 @@ test("a well-behaved network: one init first, one banner whose strip it sizes, a
       'showBanner {"size":"adaptive","horizontal":"center","vertical":"top"}']);
     assert.equal(await strip(game), 60, "the strip above the stage is the banner's 60 px");
     assert.ok(await game.page.evaluate(() => turkeyDinner.stage().y) >= 60, "and the stage is below it");
-    // The house ads paint nothing over the page.
+    // The house ads paint nothing over the page: the ads' canvas holds the bars around the
+    // stage, nothing over it, and in the strip no house banner (its mustard "Ad" badge).
     assert.ok(await game.page.evaluate(() => {
-      const c = document.getElementById("ads"), d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
-      return d.every((v, i) => i % 4 !== 3 || v === 0);
+      const c = document.getElementById("ads"), g = c.getContext("2d"), s = turkeyDinner.stage();
+      const over = g.getImageData(s.x, s.y, s.w, s.h).data, strip = g.getImageData(0, 0, c.width, s.y).data;
+      let badge = 0;
+      for (let i = 0; i < strip.length; i += 4)
+        badge += [232, 176, 32].every((v, k) => Math.abs(strip[i + k] - v) <= 3);
+      return over.every((v, i) => i % 4 !== 3 || v === 0) && badge < 20;
     }), "no house banner");
     // The interstitial at 120 s: sound muted, and a press on the play button reaches nobody.
     await play(game, [["wait", 120000]]);

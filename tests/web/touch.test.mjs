@@ -105,3 +105,52 @@ test("the turkey released on a side bar and on the banner strip stays at the sta
   assert.deepEqual(game.errors, []);
   await game.ctx.close();
 });
+
+// Pixels of a PNG at output points, in a blank page: [r, g, b] each.
+async function pixelsAt(png, points) {
+  const page = await h.browser.newPage();
+  const out = await page.evaluate(async ([b64, pts]) => {
+    const img = await createImageBitmap(await (await fetch("data:image/png;base64," + b64)).blob());
+    const c = new OffscreenCanvas(img.width, img.height), g = c.getContext("2d");
+    g.drawImage(img, 0, 0);
+    const d = g.getImageData(0, 0, img.width, img.height).data;
+    return pts.map(([x, y]) => [0, 1, 2].map((k) => d[(y * img.width + x) * 4 + k]));
+  }, [png.toString("base64"), points]);
+  await page.close();
+  return out;
+}
+
+test("the side bars carry on each screen's backdrop beside the stage, darker farther out, and follow it from the cover into the shop", async () => {
+  const at = places();
+  const game = await openGame({ viewport: PHONE, dpr: DPR, touch: true });
+  await started(game);
+  await play(game, [["wait", 2000], ["tap", ...at["PreloaderView.playBut"]], ["wait", 1000]], { dpr: DPR });
+  const s = await game.page.evaluate(() => turkeyDinner.stage());
+  // Down the left bar: beside the stage, a few pixels into the stage, and at the screen's edge.
+  const rows = Array.from({ length: 40 }, (_, i) => s.y + Math.round((i + 0.5) * s.h / 40));
+  const points = rows.flatMap((y) => [[s.x - 2, y], [s.x + 3, y], [1, y]]);
+  const bars = async (name) => {
+    const shot = await game.page.screenshot();
+    fs.writeFileSync(`${OUT}/bars_${name}.png`, shot);
+    const p = await pixelsAt(shot, points);
+    return rows.map((_, i) => ({ beside: p[3 * i], inside: p[3 * i + 1], far: p[3 * i + 2] }));
+  };
+  const light = (c) => c[0] + c[1] + c[2];
+  const near = (a, b, tolerance) => a.every((v, k) => Math.abs(v - b[k]) <= tolerance);
+  const check = (name, seen) => {
+    assert.ok(!seen.some((r) => near(r.beside, [24, 18, 14], 4) || near(r.far, [24, 18, 14], 4)), `${name}: plain bars`);
+    const seamless = seen.filter((r) => near(r.beside, r.inside, 24)).length;
+    assert.ok(seamless >= seen.length * 0.8, `${name}: the bar meets the stage in ${seamless} of ${seen.length} rows`);
+    const sum = (f) => seen.reduce((n, r) => n + light(f(r)), 0);
+    assert.ok(sum((r) => r.far) < sum((r) => r.beside), `${name}: no darker farther out`);
+  };
+  const cover = await bars("cover");
+  check("cover", cover);
+  await play(game, [["tap", ...at["CoverView.playButton"]], ["wait", 1000]], { dpr: DPR });
+  const shop = await bars("shop");
+  check("shop", shop);
+  const changed = shop.filter((r, i) => !near(r.beside, cover[i].beside, 6)).length;
+  assert.ok(changed >= shop.length / 2, `the bars stayed the cover's in ${shop.length - changed} of ${shop.length} rows`);
+  assert.deepEqual(game.errors, []);
+  await game.ctx.close();
+});
