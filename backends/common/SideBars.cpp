@@ -41,14 +41,8 @@ double smooth(double x) {
 
 void SideBars::Edge::mean(double from, double to, double out[3]) const {
     const int n = units();
-    from = std::clamp(from, 0.0, double(n));
-    to = std::clamp(to, 0.0, double(n));
-    if (to - from < 1e-6) {
-        // Beyond a corner: the entry there.
-        int at = std::clamp(int(from), 0, n - 1);
-        for (int c = 0; c < 3; ++c) out[c] = sums[std::size_t(at + 1) * 3 + c] - sums[std::size_t(at) * 3 + c];
-        return;
-    }
+    from = std::clamp(from, 0.0, n - 1e-6);
+    to = std::clamp(to, from + 1e-6, double(n));
     // The running sum at a fraction of a unit, in a straight line between its entries.
     auto sumAt = [&](double x, int c) {
         int i = std::min(int(x), n - 1);
@@ -202,7 +196,7 @@ bool SideBars::follow(const rt::DrawList& stage, const Layout& layout) {
     backdrop_ = std::move(covering);
     layout_ = layout;
     laidOut_ = true;
-    if (dressed()) sampleEdges();
+    if (!sameBackdrop && dressed()) sampleEdges();
     while (thumbs_.size() > std::max<std::size_t>(kThumbsKept, backdrop_.size())) thumbs_.pop_back();
     makeRegions();
     return true;

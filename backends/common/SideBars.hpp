@@ -49,6 +49,7 @@ private:
     struct Edge {
         std::vector<double> sums;
         int units() const { return int(sums.size() / 3) - 1; }
+        // The mean colour over [from, to) units along the edge, a stretch that meets it.
         void mean(double from, double to, double out[3]) const;
     };
     // A part of the output outside the stage and its picture.
