@@ -197,18 +197,22 @@ bool near(const std::uint8_t* p, std::uint8_t r, std::uint8_t g, std::uint8_t b,
 
 // How the window's bars below the banner strip differ from the dressing the shared code makes
 // for `stage` (the same screen's picture): the mean difference of a channel, and the pixels
-// off by more than a smoothing's rounding could make them.
+// off by more than two ways of smoothing a picture's texels (SDL's and ours) could make them
+// where a line of the backdrop crosses the stage's edge.
 struct BarsDifference {
     double mean = 0;
     int far = 0, pixels = 0;
 };
-BarsDifference barsDifference(const Shot& shot, const backend::Layout& l, const rt::DrawList& stage) {
+// The dressing is written to `expectedFile` to be looked at.
+BarsDifference barsDifference(const Shot& shot, const backend::Layout& l, const rt::DrawList& stage,
+                              const std::string& expectedFile) {
     rt::Raster want{l.outputWidth, l.outputHeight,
                     std::vector<std::uint8_t>(std::size_t(l.outputWidth) * std::size_t(l.outputHeight) * 4, 0)};
     backend::SideBars bars;
     bars.follow(stage, l);
     fixture::RasterCanvas canvas(want);
     bars.paint(canvas);
+    headless::writePng(want, expectedFile, nullptr);
     BarsDifference d;
     double total = 0;
     for (int y = l.banner.h; y < l.outputHeight; ++y)
@@ -222,7 +226,7 @@ BarsDifference barsDifference(const Shot& shot, const backend::Layout& l, const 
                 total += diff;
                 worst = std::max(worst, diff);
             }
-            d.far += worst > 12;
+            d.far += worst > 24;
             ++d.pixels;
         }
     d.mean = d.pixels ? total / (3.0 * d.pixels) : 0;
@@ -326,7 +330,7 @@ TEST_P(DesktopWindowDrawing, ShowsTheStageLetterboxedBelowTheBannerTakesAClickAn
     EXPECT_LT(far, pixels / 500);
     // Left and right of the stage, from the strip down to the window's bottom, the bars carry
     // on the preloader's backdrop as the shared code paints them.
-    BarsDifference bars = barsDifference(*shot, layout, reference.runtime.drawList());
+    BarsDifference bars = barsDifference(*shot, layout, reference.runtime.drawList(), path("expected-bars.png"));
     EXPECT_EQ(bars.pixels, (mode.width - mode.stage.w) * (mode.height - bannerH));
     EXPECT_LT(bars.mean, 1.5);
     EXPECT_LT(bars.far, bars.pixels / 500);
@@ -504,7 +508,8 @@ TEST_F(DesktopWindow, LeavingFullscreenLaysTheStageOutAgain) {
                 continue;
             }
             writePngShot(*shot, path(when + ".png"));
-            BarsDifference bars = barsDifference(*shot, l, reference.runtime.drawList());
+            BarsDifference bars =
+                barsDifference(*shot, l, reference.runtime.drawList(), path(when + "-expected-bars.png"));
             // The stage, give or take the hearts that float over it.
             double stage = 0;
             int samples = 0;
