@@ -76,7 +76,7 @@ bool startApp(rt::Runtime& runtime, const AppStart& app, const LineSink& err);
 // everything, or else the dressed bars around the stage, the grown-up check over it and the
 // banner in its strip.
 struct Overlays {
-    const SideBars& bars;
+    SideBars& bars;  // made when painted
     const LocalAds& ads;
     const GrownUpCheck* check;  // null unless it is up
     const Layout& layout;

@@ -129,7 +129,7 @@ void SideBars::sampleEdges() {
     }
 }
 
-Colour SideBars::colourAt(rt::Point p) const {
+Colour SideBars::dressingAt(rt::Point p) const {
     if (!dressed()) return kBarColour;
     const double dx = p.x < 0 ? -p.x : std::max(0.0, p.x - kStageWidth);
     const double dy = p.y < 0 ? -p.y : std::max(0.0, p.y - kStageHeight);
@@ -177,7 +177,7 @@ void SideBars::makeRegions() {
                 double py = to.y + (y + 0.5) * to.h / r.height;
                 for (int x = 0; x < r.width; ++x, out += 4) {
                     double px = to.x + (x + 0.5) * to.w / r.width;
-                    Colour c = colourAt({(px - s.x) / l.scaleX(), (py - s.y) / l.scaleY()});
+                    Colour c = dressingAt({(px - s.x) / l.scaleX(), (py - s.y) / l.scaleY()});
                     out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = 255;
                 }
             }
@@ -195,14 +195,23 @@ bool SideBars::follow(const rt::DrawList& stage, const Layout& layout) {
     if (laidOut_ && sameBackdrop && sameLayout(layout, layout_)) return false;
     backdrop_ = std::move(covering);
     layout_ = layout;
-    laidOut_ = true;
-    if (!sameBackdrop && dressed()) sampleEdges();
-    while (thumbs_.size() > std::max<std::size_t>(kThumbsKept, backdrop_.size())) thumbs_.pop_back();
-    makeRegions();
+    laidOut_ = regionsStale_ = true;
+    edgesStale_ = edgesStale_ || !sameBackdrop;
     return true;
 }
 
-void SideBars::paint(Canvas& canvas, const PixelRect* area) const {
+void SideBars::make() {
+    if (edgesStale_ && dressed()) sampleEdges();
+    if (edgesStale_) {
+        while (thumbs_.size() > std::max<std::size_t>(kThumbsKept, backdrop_.size())) thumbs_.pop_back();
+        edgesStale_ = false;
+    }
+    if (regionsStale_) makeRegions();
+    regionsStale_ = false;
+}
+
+void SideBars::paint(Canvas& canvas, const PixelRect* area) {
+    make();
     for (const Region& r : regions_) {
         if (area && intersect(r.to, *area).w <= 0) continue;
         if (r.rgba.empty()) canvas.fillRect(r.to.x, r.to.y, r.to.w, r.to.h, kBarColour);

@@ -26,14 +26,19 @@ inline constexpr Colour kBarColour{24, 18, 14, 255};
 class SideBars {
 public:
     // Follows the stage's latest picture and the layout; true when the bars look different.
+    // This only compares: the bars are made when they are painted next, so that a device
+    // that paints none (the headless player's) spends nothing on them.
     bool follow(const rt::DrawList& stage, const Layout& layout);
     // Paints all of the output outside the stage; with `area`, only the parts that meet it.
-    void paint(Canvas& canvas, const PixelRect* area = nullptr) const;
+    void paint(Canvas& canvas, const PixelRect* area = nullptr);
 
     // Whether a backdrop dresses the bars (else they are kBarColour).
     bool dressed() const { return !backdrop_.empty(); }
     // The dressing at a stage point outside the stage (x or y beyond 0..800, 0..480).
-    Colour colourAt(rt::Point stagePoint) const;
+    Colour colourAt(rt::Point stagePoint) {
+        make();
+        return dressingAt(stagePoint);
+    }
 
 private:
     // A backdrop picture at a texel for each two by two units (premultiplied RGBA),
@@ -60,13 +65,16 @@ private:
         std::uint64_t version = 0;
     };
 
+    // Makes what follow() found out of date.
+    void make();
     const Thumb& thumbOf(const rt::ImageDef& image, int density);
     void sampleEdges();
     void makeRegions();
+    Colour dressingAt(rt::Point stagePoint) const;
 
     rt::DrawList backdrop_;  // the pictures that cover the stage, bottom to top
     Layout layout_;
-    bool laidOut_ = false;
+    bool laidOut_ = false, edgesStale_ = false, regionsStale_ = false;
     std::array<Edge, 4> edges_;  // left, right, top, bottom
     std::list<Thumb> thumbs_;    // the latest first
     std::vector<Region> regions_;

@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "backends/common/AdPainter.hpp"
 #include "backends/common/Layout.hpp"
 #include "backends/common/SideBars.hpp"
+#include "backends/headless/HeadlessApp.hpp"
 #include "backends/headless/Player.hpp"
 #include "backends/headless/Png.hpp"
 #include "backends/software/SoftwareRenderer.hpp"
@@ -98,12 +100,16 @@ rt::Raster outputPicture(const rt::DrawList& list, const Output& o) {
 // Replays the moments in the real app and writes each output of each.
 int writeGallery(const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder);
-    fixture::AppRuntime app;
-    headless::Player player(app.runtime, app.platform, {});
+    headless::HeadlessApp app({.runtime = {TD_PACKAGE_DIR, 1}});
+    if (std::optional<std::string> why = app.start({backend::registerAll, fixture::shellPackage()})) {
+        std::fprintf(stderr, "bars_gallery: %s\n", why->c_str());
+        return 1;
+    }
+    headless::Player player(app, {});
     int written = 0;
     for (const Moment& m : moments()) {
         for (const std::string& line : m.lines) player.command(line);
-        const rt::DrawList list = app.runtime.drawList();
+        const rt::DrawList list = app.runtime().drawList();
         for (const Output& o : kOutputs) {
             const std::filesystem::path file = folder / (std::string(m.name) + "_" + o.name + ".png");
             std::string error;
