@@ -78,7 +78,8 @@ TEST_F(SideBarsTest, CarryOnTheBackdropsEdgesDarkerAndSofterFartherOut) {
 }
 
 TEST_F(SideBarsTest, MeetTheStageWithoutASeam) {
-    for (auto [w, h] : {std::pair{2532, 1170}, {1024, 768}, {1000, 600}, {333, 999}}) {
+    for (std::pair<int, int> size : {std::pair{2532, 1170}, {1024, 768}, {1000, 600}, {333, 999}}) {
+        const int w = size.first, h = size.second;
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         const Layout layout = computeLayout(w, h);
         rt::Raster out{w, h, std::vector<std::uint8_t>(std::size_t(w) * std::size_t(h) * 4, 0)}, stage;
