@@ -81,11 +81,14 @@ int main(int argc, char** argv) {
       const auto bytes = synth::encodeVorbis(buffer, sound.quality, serial++);
       writeFile(options.output / sound.file, bytes);
       if (!options.lightDirectory.empty()) {
-        // The music is most of a page's download: there it is one channel (the mix of both)
-        // at a lower quality; the short effects stay as they are.
-        constexpr float kLightMusicQuality = 0.0f;
+        // A page's download: every sound one channel (the mix of both; the effects' sides are
+        // 10 to 20 dB below their middles), at lower qualities. The music at -0.05 keeps its
+        // level within 1 dB in every band up to 14 kHz, a quarter lighter than at 0; the
+        // effects at 0.2 stay 23 to 31 dB above their coding noise (tonal ones), at 0.6 of
+        // their full size.
+        constexpr float kLightMusicQuality = -0.05f, kLightEffectQuality = 0.2f;
         writeFile(options.lightDirectory / sound.file,
-                  sound.loops ? synth::encodeVorbis(buffer, kLightMusicQuality, serial - 1, true) : bytes);
+                  synth::encodeVorbis(buffer, sound.loops ? kLightMusicQuality : kLightEffectQuality, serial - 1, true));
       }
       std::printf("%-14s %8zu frames %7.3f s %8zu bytes  peak %6.2f dBFS  rms %6.2f dBFS\n", sound.file.c_str(),
                   buffer.frames(), static_cast<double>(buffer.frames()) / synth::kSampleRate, bytes.size(),
