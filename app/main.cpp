@@ -67,9 +67,11 @@ std::string languageOf(const app::Options& o) {
 int runHeadless(const app::Options& o, const std::string& packages, const std::string& lang) {
     rt::Runtime* runtime = nullptr;
     headless::PlayerPackages source(packages);
-    backend::LanguagePackages inLanguage(source, lang, kGamePackage);
+    // The file given stands for the whole game module in every language.
+    backend::LanguagePackages inLanguage(source, lang, kGamePackage,
+                                         o.gameModule ? backend::LanguagePackages::Kind::Whole
+                                                      : backend::LanguagePackages::Kind::Overlay);
     if (o.secondModule) source.substitute(settings::kSecondModule, *o.secondModule);
-    // The file given stands for the game module in every language.
     if (o.gameModule) source.substitute(inLanguage.nameFor(kGamePackage), *o.gameModule);
     source.arriveInSteps(o.loadSteps, kShellPackage);
     headless::HeadlessApp app({.lines =

@@ -8,16 +8,18 @@
 set(TD_ASSETC_CACHE ${CMAKE_BINARY_DIR}/assetc-cache CACHE PATH "Where the asset compiler keeps rasterised pictures")
 
 #
-# With LANG code, the package's pictures take the words of that language (assets/lang/<code>.txt)
-# and the target is td_package_<module>_<code>; without it they take English. Only pictures
-# with words differ between languages, so every other picture comes from the cache.
+# With LANG code, the package is an overlay of the English one: only the pictures with words,
+# in that language (assets/lang/<code>.txt), which the loader lays over the English package by
+# name; the target is td_package_<module>_<code>. Without it the package is whole, in English.
 function(td_add_package module source_dir output)
   cmake_parse_arguments(PARSE_ARGV 3 arg "" "LANG" "")
   set(lang en)
   set(target td_package_${module})
+  set(overlay)
   if(arg_LANG)
     set(lang ${arg_LANG})
     set(target td_package_${module}_${lang})
+    set(overlay --words-only)
   endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${source_dir}/*)
   set(cache_dir ${TD_ASSETC_CACHE}/${module})
@@ -28,7 +30,7 @@ function(td_add_package module source_dir output)
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/assetc-deps
     COMMAND $<TARGET_FILE:assetc> --module-dir ${source_dir} --sound-dir ${sound_dir}
             --cache-dir ${cache_dir} --depfile ${depfile} --out ${output}
-            --lang-dir ${TD_LANG_DIR} --lang ${lang}
+            --lang-dir ${TD_LANG_DIR} --lang ${lang} ${overlay}
     DEPENDS assetc ${sources} ${TD_LANG_DIR}/en.txt ${TD_LANG_DIR}/${lang}.txt
     DEPFILE ${depfile}
     COMMENT "Compiling the ${module} module package (${lang})"
@@ -47,8 +49,8 @@ endfunction()
 # output_dir/1x/file_name and output_dir/2x/file_name, as the target td_light_package_<module>:
 # each with the pictures of one density, as palette PNGs where that looks the same, without the
 # pictures that no timeline places, with the light sounds, and its table deflated. They read the pictures from the full package's raster cache.
-# With LANG code, output_dir/<density>x/<code>/file_name in that language, as the target
-# td_light_package_<module>_<code>.
+# With LANG code, output_dir/<density>x/<code>/file_name in that language, whole (a page
+# downloads one language only), as the target td_light_package_<module>_<code>.
 function(td_add_light_package module source_dir output_dir file_name)
   cmake_parse_arguments(PARSE_ARGV 4 arg "" "LANG" "")
   set(lang en)

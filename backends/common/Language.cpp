@@ -93,7 +93,11 @@ std::string Words::fill(std::string_view key, std::string_view name, std::string
 }
 
 std::string LanguagePackages::nameFor(const std::string& name) const {
-    return code_ != "en" && name == gameModule_ ? code_ + "/" + name : name;
+    return kind_ == Kind::Whole && inFolder(name) ? code_ + "/" + name : name;
+}
+
+std::string LanguagePackages::overlay(const std::string& name) const {
+    return kind_ == Kind::Overlay && inFolder(name) ? code_ + "/" + name : "";
 }
 
 }  // namespace backend

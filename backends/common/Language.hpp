@@ -51,21 +51,29 @@ private:
     Language language_;
 };
 
-// Modules from `inner`, with the game module's in one language: English is the package folder
-// itself, every other language its folder <code>/ there. Addresses stay the same in every
-// language, so the game's links do too.
+// Modules from `inner`, with the game module's words in one language. English is the package
+// folder itself. Every other language has its folder <code>/ there, holding either an overlay
+// of the English game package with only the pictures that carry words (the desktop's: each
+// language costs its words only), or a whole game package (the page's, which downloads only
+// one language and so does best with one file). Addresses stay the same in every language,
+// so the game's links do too.
 class LanguagePackages : public rt::PackageSource {
 public:
-    LanguagePackages(rt::PackageSource& inner, std::string code, std::string gameModule)
-        : inner_(inner), code_(std::move(code)), gameModule_(std::move(gameModule)) {}
+    enum class Kind { Overlay, Whole };
+    LanguagePackages(rt::PackageSource& inner, std::string code, std::string gameModule, Kind kind)
+        : inner_(inner), code_(std::move(code)), gameModule_(std::move(gameModule)), kind_(kind) {}
     std::string address(const std::string& name) const override { return inner_.address(name); }
     void fetch(const std::string& name, rt::PackageReply reply) override { inner_.fetch(nameFor(name), std::move(reply)); }
+    std::string overlay(const std::string& name) const override;
     // The name `inner` is asked for when module `name` is.
     std::string nameFor(const std::string& name) const;
 
 private:
+    bool inFolder(const std::string& name) const { return code_ != "en" && name == gameModule_; }
+
     rt::PackageSource& inner_;
     std::string code_, gameModule_;
+    Kind kind_;
 };
 
 }  // namespace backend

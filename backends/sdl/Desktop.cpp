@@ -68,7 +68,8 @@ public:
           probe_(probe),
           words_(options.lang),
           folder_(packageDir),
-          packages_(folder_, options.lang, std::string(settings::kGameModule) + settings::kModuleExtension) {}
+          packages_(folder_, options.lang, std::string(settings::kGameModule) + settings::kModuleExtension,
+                    backend::LanguagePackages::Kind::Overlay) {}
 
     int run();
 

@@ -47,15 +47,46 @@ void Loader::fetch(const std::string& name) {
     auto answer = [self](auto work) {
         if (auto me = self.lock()) Runtime::require().guard([&] { work(*me); });
     };
-    PackageReply reply;
-    reply.progress = [answer](std::size_t loaded, std::size_t total) {
-        answer([&](Loader& l) { l.arrived(loaded, total); });
+    // The module and its overlay, if any, fetched side by side: progress counts the bytes of
+    // both, and the module is read once both are in; the first failure is the load's.
+    std::vector<std::string> parts{name};
+    if (std::string overlay = r.packages().overlay(name); !overlay.empty()) parts.push_back(overlay);
+    struct Parts {
+        std::vector<std::vector<std::uint8_t>> bytes;
+        std::vector<std::size_t> loaded, total;
+        std::size_t in = 0;
+        bool over = false;
     };
-    reply.done = [answer, name](std::vector<std::uint8_t> bytes) {
-        answer([&](Loader& l) { l.finish(name, bytes); });
-    };
-    reply.failed = [answer](const std::string& why) { answer([&](Loader& l) { l.fail(why); }); };
-    r.packages().fetch(name, std::move(reply));
+    auto state = std::make_shared<Parts>();
+    state->bytes.resize(parts.size());
+    state->loaded.assign(parts.size(), 0);
+    state->total.assign(parts.size(), 0);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        PackageReply reply;
+        reply.progress = [answer, state, i](std::size_t loaded, std::size_t total) {
+            if (state->over) return;
+            state->loaded[i] = loaded;
+            state->total[i] = total;
+            std::size_t all = 0, whole = 0;
+            bool known = true;
+            for (std::size_t p = 0; p < state->loaded.size(); ++p)
+                all += state->loaded[p], whole += state->total[p], known = known && state->total[p] > 0;
+            answer([&](Loader& l) { l.arrived(all, known ? whole : 0); });
+        };
+        reply.done = [answer, state, i, parts](std::vector<std::uint8_t> bytes) {
+            if (state->over) return;
+            state->bytes[i] = std::move(bytes);
+            if (++state->in < parts.size()) return;
+            state->over = true;
+            answer([&](Loader& l) { l.finish(parts, state->bytes); });
+        };
+        reply.failed = [answer, state](const std::string& why) {
+            if (state->over) return;
+            state->over = true;
+            answer([&](Loader& l) { l.fail(why); });
+        };
+        r.packages().fetch(parts[i], std::move(reply));
+    }
 }
 
 std::shared_ptr<LoaderInfo> Loader::ownerInfo() const {
@@ -89,15 +120,20 @@ void Loader::arrived(std::size_t loaded, std::size_t total) {
     info->dispatchEvent(ProgressEvent(events::PROGRESS, info->loaded_, info->total_));
 }
 
-void Loader::finish(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+void Loader::finish(const std::vector<std::string>& parts, const std::vector<std::vector<std::uint8_t>>& all) {
     Runtime& r = Runtime::require();
     std::shared_ptr<LoaderInfo> info = info_;
+    const std::string& name = parts[0];
+    const std::vector<std::uint8_t>& bytes = all[0];
     std::shared_ptr<Library> lib;
+    std::size_t size = 0;
     try {
         lib = readPackage(bytes, name);
+        for (std::size_t i = 1; i < parts.size(); ++i) applyOverlay(*lib, *readPackage(all[i], parts[i]), parts[i]);
     } catch (const PackageError& e) {
         return fail(e.what());
     }
+    for (const std::vector<std::uint8_t>& b : all) size += b.size();
     // A module that loads itself, directly or through others, would load again every frame
     // for ever; the repeat is refused wherever the chain closes.
     std::shared_ptr<LoaderInfo> own = ownerInfo();
@@ -113,7 +149,7 @@ void Loader::finish(const std::string& name, const std::vector<std::uint8_t>& by
     chain.push_back(lib->moduleName);
     info->chain_ = std::move(chain);
     r.symbols().addLibrary(lib);
-    info->total_ = double(bytes.size());
+    info->total_ = double(size);
     opened();
 
     std::shared_ptr<DisplayObject> content;

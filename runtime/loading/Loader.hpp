@@ -72,7 +72,8 @@ private:
     std::shared_ptr<LoaderInfo> ownerInfo() const;
     void opened();
     void arrived(std::size_t loaded, std::size_t total);
-    void finish(const std::string& name, const std::vector<std::uint8_t>& bytes);
+    // The module's package, then its overlay if it has one.
+    void finish(const std::vector<std::string>& parts, const std::vector<std::vector<std::uint8_t>>& bytes);
     void fail(const std::string& why);
 
     std::shared_ptr<LoaderInfo> info_;

@@ -26,6 +26,12 @@ public:
     virtual std::string address(const std::string& name) const = 0;
     // Starts fetching module `name`. The reply's callbacks may run before this returns.
     virtual void fetch(const std::string& name, PackageReply reply) = 0;
+    // The package laid over module `name` once both are in (its pictures and sounds replace
+    // the module's of the same names), fetched from here alongside it; "" for none.
+    virtual std::string overlay(const std::string& name) const {
+        (void)name;
+        return "";
+    }
 };
 
 // Module files in one folder, each read whole when asked: the answer comes before fetch()

@@ -57,14 +57,21 @@ struct AskedPackages : rt::PackageSource {
     void fetch(const std::string& name, rt::PackageReply) override { fetched.push_back(name); }
 };
 
-TEST(Language, OnlyTheGameModuleComesFromTheLanguagesFolderAndAddressesStayTheSame) {
+TEST(Language, OnlyTheGameModuleHasItsLanguagesFolderWholeOrAsAnOverlayAndAddressesStayTheSame) {
+    using Kind = LanguagePackages::Kind;
     AskedPackages inner;
-    LanguagePackages es(inner, "es", "game.tdm"), en(inner, "en", "game.tdm");
-    es.fetch("shell.tdm", {});
-    es.fetch("game.tdm", {});
-    en.fetch("game.tdm", {});
-    EXPECT_EQ(inner.fetched, (std::vector<std::string>{"shell.tdm", "es/game.tdm", "game.tdm"}));
-    EXPECT_EQ(es.address("game.tdm"), "file:///p/game.tdm");
+    LanguagePackages whole(inner, "es", "game.tdm", Kind::Whole), over(inner, "es", "game.tdm", Kind::Overlay),
+        english(inner, "en", "game.tdm", Kind::Overlay);
+    whole.fetch("shell.tdm", {});
+    whole.fetch("game.tdm", {});
+    over.fetch("game.tdm", {});
+    english.fetch("game.tdm", {});
+    EXPECT_EQ(inner.fetched, (std::vector<std::string>{"shell.tdm", "es/game.tdm", "game.tdm", "game.tdm"}));
+    EXPECT_EQ(over.overlay("game.tdm"), "es/game.tdm");
+    for (const std::string& none : {whole.overlay("game.tdm"), over.overlay("shell.tdm"), english.overlay("game.tdm")})
+        EXPECT_EQ(none, "");
+    EXPECT_EQ(whole.address("game.tdm"), "file:///p/game.tdm");
+    EXPECT_EQ(over.address("game.tdm"), "file:///p/game.tdm");
 }
 
 }  // namespace

@@ -143,6 +143,8 @@ struct LaterSource : PackageSource {
         return resolvePackagePath("", name).empty() ? "" : "https://example.test/" + name;
     }
     void fetch(const std::string& name, PackageReply reply) override { asked.emplace_back(name, std::move(reply)); }
+    std::string overlay(const std::string& name) const override { return overlays.count(name) ? overlays.at(name) : ""; }
+    std::map<std::string, std::string> overlays;
 };
 
 struct LaterLoad : ::testing::Test {
@@ -226,6 +228,87 @@ TEST_F(LaterLoad, AThrowingListenerIsTrappedInsideTheAnswer) {
     EXPECT_NO_THROW(reply().progress(1, 2));
     ASSERT_FALSE(platform.lines().empty());
     EXPECT_NE(platform.lines().back().find("listener broke"), std::string::npos);
+}
+
+// An overlay of `module` with nothing to lay over it, or (wrongly) with a symbol of its own.
+std::vector<std::uint8_t> overlayPackage(const std::string& module = "mod", bool withSymbol = false) {
+    Library lib;
+    lib.moduleName = module;
+    if (withSymbol) {
+        lib.symbols.emplace_back();
+        lib.symbols.back().name = "Extra";
+        lib.symbols.back().frames.resize(1);
+    }
+    return packaging::writePackage(lib);
+}
+
+TEST(OverlayLoad, TheModuleAndItsOverlayComeSideBySideWithTheirBytesCountedTogether) {
+    LaterSource source;
+    source.overlays["mod.tdm"] = "es/mod.tdm";
+    LinePlatform platform;
+    Runtime runtime{platform, Runtime::Config{"", 1, &source}};
+    runtime.symbols().registerClass<ModuleMain>("ModuleMain");
+    std::vector<std::uint8_t> module = modulePackage(), over = overlayPackage();
+    Events ev;
+    g_log = &ev.seen;
+    auto loader = make<Loader>();
+    runtime.stage().addChild(loader);
+    ev.listen(*loader->contentLoaderInfo());
+    loader->load(URLRequest{"mod.tdm"});
+    runtime.advanceFrames(1);
+    ASSERT_EQ(source.asked.size(), 2u);
+    EXPECT_EQ(source.asked[0].first, "mod.tdm");
+    EXPECT_EQ(source.asked[1].first, "es/mod.tdm");
+    std::size_t m = module.size(), o = over.size();
+    source.asked[0].second.progress(10, m);  // the overlay's size is not known yet
+    source.asked[1].second.progress(4, o);
+    source.asked[0].second.done(module);
+    EXPECT_EQ(loader->content(), nullptr) << "the module waits for its overlay";
+    source.asked[1].second.done(over);
+    g_log = nullptr;
+    std::string all = std::to_string(m + o);
+    EXPECT_THAT(ev.seen, ::testing::ElementsAre("open", "progress 10/0", "progress 14/" + all, "constructed",
+                                                "progress " + all + "/" + all, "init", "complete"));
+    EXPECT_NE(loader->content(), nullptr);
+    EXPECT_EQ(loader->contentLoaderInfo()->url(), "https://example.test/mod.tdm");
+}
+
+TEST(OverlayLoad, AnOverlayThatFailsOrDoesNotFitFailsTheLoadOnce) {
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> overlay;  // empty: its download fails
+        const char* message;
+    };
+    std::vector<std::uint8_t> module = modulePackage();
+    std::vector<std::uint8_t> cut = overlayPackage();
+    cut.resize(cut.size() - 1);
+    for (const Case& c : {Case{"failed download", {}, "ioError network gone"},
+                          Case{"damaged", cut, "ioError es/mod.tdm: damaged package"},
+                          Case{"another module's", overlayPackage("shell"), "es/mod.tdm: an overlay of module shell"},
+                          Case{"with a symbol", overlayPackage("mod", true), "es/mod.tdm: an overlay holds pictures and sounds only"}}) {
+        SCOPED_TRACE(c.what);
+        LaterSource source;
+        source.overlays["mod.tdm"] = "es/mod.tdm";
+        LinePlatform platform;
+        Runtime runtime{platform, Runtime::Config{"", 1, &source}};
+        runtime.symbols().registerClass<ModuleMain>("ModuleMain");
+        Events ev;
+        auto loader = make<Loader>();
+        runtime.stage().addChild(loader);
+        ev.listen(*loader->contentLoaderInfo());
+        loader->load(URLRequest{"mod.tdm"});
+        runtime.advanceFrames(1);
+        ASSERT_EQ(source.asked.size(), 2u);
+        if (c.overlay.empty())
+            source.asked[1].second.failed("network gone");
+        else
+            source.asked[1].second.done(c.overlay);
+        source.asked[0].second.done(module);
+        source.asked[0].second.failed("too late");  // a second answer is nobody's
+        ASSERT_EQ(ev.seen.size(), 1u) << ::testing::PrintToString(ev.seen);
+        EXPECT_NE(ev.seen[0].find(c.message), std::string::npos) << ev.seen[0];
+        EXPECT_EQ(loader->content(), nullptr);
+    }
 }
 
 TEST(LaterStart, TheAppStartsWhenItsPackageComesAndALateFailureIsLogged) {

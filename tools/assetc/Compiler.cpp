@@ -8,6 +8,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <set>
 
 #include "Catalogue.hpp"
 #include "FontCheck.hpp"
@@ -176,7 +177,7 @@ void makePalette(const RasterCache& cache, const std::string& key, int density, 
 }
 
 void addPictures(const CompileOptions& o, const std::optional<Catalogue>& words, rt::Library& lib, NameIndex& names,
-                 Diagnostics& diag, CompileStats& stats, std::vector<std::string>& inputs) {
+                 Diagnostics& diag, CompileStats& stats, std::vector<std::string>& inputs, std::set<std::string>& worded) {
     fs::path root = fs::path(o.moduleDir) / "pictures";
     RasterCache cache(o.cacheDir);
     std::optional<std::string> fontProblem;
@@ -199,6 +200,7 @@ void addPictures(const CompileOptions& o, const std::optional<Catalogue>& words,
                     diag.error({where, lineOf(*source, text)}, missing), ok = false;
         }
         std::string svg = *source;
+        if (source->find("{{") != std::string::npos) worded.insert(name);
         if (words) {
             Diagnostics local;
             svg = localise(*source, *words, where, local);
@@ -259,6 +261,14 @@ void dropUnplacedPictures(rt::Library& lib) {
                 if (p.kind == rt::Placement::Kind::Picture) p.ref = renumbered[p.ref];
 }
 
+// Keeps the pictures with words only, and nothing else of the module but its name.
+void keepWordsOnly(rt::Library& lib, const std::set<std::string>& worded) {
+    std::erase_if(lib.images, [&](const rt::ImageDef& im) { return !worded.count(im.name); });
+    lib.sounds.clear();
+    lib.symbols.clear();
+    lib.mainSymbol.clear();
+}
+
 }  // namespace
 
 std::optional<rt::Library> compileModule(const CompileOptions& o, Diagnostics& diag, CompileStats& stats,
@@ -285,7 +295,8 @@ std::optional<rt::Library> compileModule(const CompileOptions& o, Diagnostics& d
     NameIndex names;
     addSounds(o, module, lib, names, diag, inputs);
     std::optional<Catalogue> words = loadWords(o, diag, inputs);
-    addPictures(o, words, lib, names, diag, stats, inputs);
+    std::set<std::string> worded;
+    addPictures(o, words, lib, names, diag, stats, inputs, worded);
 
     std::map<std::string, const SymbolSource*> defined;
     for (std::size_t i = 0; i < module.symbols.size(); ++i) {
@@ -310,7 +321,10 @@ std::optional<rt::Library> compileModule(const CompileOptions& o, Diagnostics& d
     stats.symbols = int(lib.symbols.size());
     if (diag.failed()) return std::nullopt;
     if (o.dropUnplaced) dropUnplacedPictures(lib);
+    if (o.wordsOnly) keepWordsOnly(lib, worded);
     stats.pictures = int(lib.images.size());
+    stats.sounds = int(lib.sounds.size());
+    stats.symbols = int(lib.symbols.size());
     lib.index();
     return lib;
 }

@@ -27,6 +27,9 @@ struct CompileOptions {
     bool palette = false;
     bool dropUnplaced = false;
     bool packTable = false;
+    // An overlay of the module in this language: only its pictures with words, no symbols and
+    // no sounds (none has words), for laying over the English package by name.
+    bool wordsOnly = false;
 };
 
 struct CompileStats {

@@ -12,9 +12,11 @@ int usage() {
         stderr,
         "usage: assetc --module-dir DIR --out FILE.tdm [--sound-dir DIR] [--cache-dir DIR] [--depfile FILE]\n"
         "              [--lang-dir DIR] [--lang CODE] [--density 1|2] [--palette] [--drop-unplaced] [--pack-table]\n"
+        "              [--words-only]\n"
         "  --density keeps the pictures of one density only, --palette makes them palette PNGs,\n"
         "  --lang-dir names the catalogues of words, --lang the language the pictures take (en),\n"
-        "  --drop-unplaced leaves out pictures no timeline places, --pack-table deflates the table\n");
+        "  --drop-unplaced leaves out pictures no timeline places, --pack-table deflates the table,\n"
+        "  --words-only writes an overlay of the module with only its pictures with words\n");
     return 2;
 }
 
@@ -27,6 +29,7 @@ int main(int argc, char** argv) {
         if (bool* flag = arg == "--palette"         ? &o.palette
                          : arg == "--drop-unplaced" ? &o.dropUnplaced
                          : arg == "--pack-table"    ? &o.packTable
+                         : arg == "--words-only"    ? &o.wordsOnly
                                                     : nullptr) {
             *flag = true;
             continue;
