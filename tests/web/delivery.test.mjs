@@ -38,6 +38,12 @@ async function seesMessage(page, name, { stuck = false } = {}) {
   assert.doesNotMatch(text, /tdm|wasm|\.js|404|Abort|Error|stall|SHA/i, "no technical detail for the child");
   assert.ok(await page.isVisible(stuck ? "#stuck a" : "#retry"));
   if (!stuck) assert.ok(await page.isHidden("#loading"));
+  // With no script the page cannot tell the child's language: it says so in every one.
+  if (stuck) {
+    const said = await page.$$eval("#stuck li", (ls) => ls.map((l) => [l.lang, getComputedStyle(l).direction]));
+    assert.equal(said.length, 10);
+    assert.deepEqual(said.filter(([, dir]) => dir === "rtl").map(([lang]) => lang), ["ar"]);
+  }
 }
 
 const sentNow = () => new Map(h.server.state.sent);
