@@ -88,6 +88,7 @@ TEST(PackageOverlay, AnOverlayThatDoesNotFitTheModuleIsRefusedWholeAndChangesNot
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         rt::Library module = sample::library(), over = overlayOf(source);
+        module.index();
         c.spoil(over);
         try {
             rt::applyOverlay(module, over, "es/game.tdm");
