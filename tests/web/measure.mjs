@@ -29,20 +29,21 @@ try {
   console.log(`navigation to first drawn frame (ms, 9 cold runs): median ${median(firsts).toFixed(0)}, ` +
               `min ${Math.min(...firsts).toFixed(0)}, max ${Math.max(...firsts).toFixed(0)}`);
 
-  // Bytes before the cover answers on a 2x screen: everything fetched until the preloader's
-  // play button works (the cover comes on its release).
+  // Bytes before the cover answers on a 2x screen, in every language: everything fetched until
+  // the preloader's play button works (the cover comes on its release).
   await new Promise((ok) => setTimeout(ok, 2000));  // downloads of the closed pages end
-  h.server.state.sent.clear();
-  {
+  const languages = [...fs.readFileSync(path.join(h.SITE, "words.js"), "utf8").matchAll(/^ {2}"([a-z]+)": \{ dir/gm)]
+    .map((m) => m[1]);
+  for (const lang of languages) {
+    h.server.state.sent.clear();
     // Without the service worker, which fetches its own copy of everything on the side.
-    const game = await h.openGame({ dpr: 2, contextOptions: { serviceWorkers: "block" } });
+    const game = await h.openGame({ dpr: 2, query: `lang=${lang}`, contextOptions: { serviceWorkers: "block" } });
     await h.started(game);
     await h.play(game, [["wait", 2000]], { dpr: 2 });
     const sent = [...h.server.state.sent.entries()];
     const total = sent.reduce((s, [, n]) => s + n, 0), zipped = sent.reduce((s, [f]) => s + gz(f), 0);
-    console.log(`bytes before the cover answers at 2x: ${(total / 1e6).toFixed(2)} MB as served, ` +
-                `${(zipped / 1e6).toFixed(2)} MB gzipped (` +
-                sent.map(([f, n]) => `${f} ${(n / 1e3).toFixed(0)} KB`).join(", ") + ")");
+    console.log(`bytes before the cover answers at 2x in ${lang}: ${total} B (${(total / 1e6).toFixed(3)} MB) as served, ` +
+                `${(zipped / 1e6).toFixed(3)} MB gzipped (` + sent.map(([f, n]) => `${f} ${n}`).join(", ") + ")");
     await game.ctx.close();
   }
 

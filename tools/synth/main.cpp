@@ -82,11 +82,11 @@ int main(int argc, char** argv) {
       writeFile(options.output / sound.file, bytes);
       if (!options.lightDirectory.empty()) {
         // A page's download: every sound one channel (the mix of both; the effects' sides are
-        // 10 to 20 dB below their middles), at lower qualities. The music at -0.05 keeps its
-        // level within 1 dB in every band up to 14 kHz, a quarter lighter than at 0; the
-        // effects at 0.2 stay 23 to 31 dB above their coding noise (tonal ones), at 0.6 of
-        // their full size.
-        constexpr float kLightMusicQuality = -0.05f, kLightEffectQuality = 0.2f;
+        // 10 to 20 dB below their middles), at lower qualities. The music at -0.07 keeps its
+        // level within 1 dB in every band up to 14 kHz (above, 5 dB lower), 28% lighter than
+        // at 0; the effects at 0.2 stay 23 to 31 dB above their coding noise (tonal ones), at
+        // 0.6 of their full size.
+        constexpr float kLightMusicQuality = -0.07f, kLightEffectQuality = 0.2f;
         writeFile(options.lightDirectory / sound.file,
                   synth::encodeVorbis(buffer, sound.loops ? kLightMusicQuality : kLightEffectQuality, serial - 1, true));
       }
