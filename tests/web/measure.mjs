@@ -32,8 +32,9 @@ try {
   // Bytes before the cover answers on a 2x screen, in every language: everything fetched until
   // the preloader's play button works (the cover comes on its release).
   await new Promise((ok) => setTimeout(ok, 2000));  // downloads of the closed pages end
-  const languages = [...fs.readFileSync(path.join(h.SITE, "words.js"), "utf8").matchAll(/^ {2}"([a-z]+)": \{ dir/gm)]
-    .map((m) => m[1]);
+  // English, and every language with a folder of its own.
+  const languages = ["en", ...fs.readdirSync(path.join(h.SITE, "packages/2x"), { withFileTypes: true })
+    .filter((d) => d.isDirectory()).map((d) => d.name)];
   for (const lang of languages) {
     h.server.state.sent.clear();
     // Without the service worker, which fetches its own copy of everything on the side.
