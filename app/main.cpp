@@ -68,9 +68,9 @@ int runHeadless(const app::Options& o, const std::string& packages, const std::s
     rt::Runtime* runtime = nullptr;
     headless::PlayerPackages source(packages);
     // The file given stands for the whole game module in every language.
-    backend::LanguagePackages inLanguage(source, lang, kGamePackage,
-                                         o.gameModule ? backend::LanguagePackages::Kind::Whole
-                                                      : backend::LanguagePackages::Kind::Overlay);
+    backend::LanguagePackages inLanguage(
+        source, lang, kGamePackage,
+        o.gameModule ? backend::LanguagePackages::Kind::Whole : backend::LanguagePackages::Kind::Overlay);
     if (o.secondModule) source.substitute(settings::kSecondModule, *o.secondModule);
     if (o.gameModule) source.substitute(inLanguage.nameFor(kGamePackage), *o.gameModule);
     source.arriveInSteps(o.loadSteps, kShellPackage);

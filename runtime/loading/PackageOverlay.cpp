@@ -19,7 +19,8 @@ void applyOverlay(Library& base, Library& overlay, const std::string& fileName) 
         int at = base.imageIndex(im.name);
         if (at < 0) fail("picture " + im.name + " is not in module " + module);
         const ImageDef& old = base.images[std::size_t(at)];
-        for (auto [mine, theirs, density] : {std::tuple{&im.png1x, &old.png1x, 1}, std::tuple{&im.png2x, &old.png2x, 2}})
+        for (auto [mine, theirs, density] :
+             {std::tuple{&im.png1x, &old.png1x, 1}, std::tuple{&im.png2x, &old.png2x, 2}})
             if (mine->empty() && !theirs->empty())
                 fail("picture " + im.name + " has no " + std::to_string(density) + "x pixels, which module " + module +
                      " has");
@@ -36,7 +37,8 @@ void applyOverlay(Library& base, Library& overlay, const std::string& fileName) 
     if (frames > kMaxSoundSeconds * 44100)
         fail("with the overlay's sounds module " + module + " has more than " + std::to_string(int(kMaxSoundSeconds)) +
              " s of sound");
-    for (std::size_t i = 0; i < pictures.size(); ++i) base.images[std::size_t(pictures[i])] = std::move(overlay.images[i]);
+    for (std::size_t i = 0; i < pictures.size(); ++i)
+        base.images[std::size_t(pictures[i])] = std::move(overlay.images[i]);
     for (std::size_t i = 0; i < sounds.size(); ++i) base.sounds[std::size_t(sounds[i])] = std::move(overlay.sounds[i]);
 }
 

@@ -78,10 +78,10 @@ TEST(PackageIntegrity, EveryChangedByteCutAndAdditionOfTheFixtureIsRefused) {
 // The packages as the build makes them, for the desktop (a language's overlay too) and for a
 // page: every header byte and a few hundred offsets spread over the rest.
 TEST(PackageIntegrity, ChangedBytesCutsAndAdditionsOfTheRealPackagesAreRefused) {
-    for (std::string path : {std::string(TD_PACKAGE_DIR) + "/shell.tdm", std::string(TD_PACKAGE_DIR) + "/game.tdm",
-                             std::string(TD_PACKAGE_DIR) + "/ar/game.tdm",
-                             std::string(TD_BINARY_DIR) + "/packages-light/1x/shell.tdm",
-                             std::string(TD_BINARY_DIR) + "/packages-light/1x/game.tdm"}) {
+    for (std::string path :
+         {std::string(TD_PACKAGE_DIR) + "/shell.tdm", std::string(TD_PACKAGE_DIR) + "/game.tdm",
+          std::string(TD_PACKAGE_DIR) + "/ar/game.tdm", std::string(TD_BINARY_DIR) + "/packages-light/1x/shell.tdm",
+          std::string(TD_BINARY_DIR) + "/packages-light/1x/game.tdm"}) {
         SCOPED_TRACE(path);
         Bytes good = readFile(path);
         std::vector<std::size_t> offsets;

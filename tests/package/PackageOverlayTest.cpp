@@ -72,7 +72,8 @@ TEST(PackageOverlay, AnOverlayThatDoesNotFitTheModuleIsRefusedWholeAndChangesNot
         const char* message;
     };
     const Case cases[] = {
-        {"another module", [](rt::Library& o) { o.moduleName = "shell"; }, "an overlay of module shell, not of fixture"},
+        {"another module", [](rt::Library& o) { o.moduleName = "shell"; },
+         "an overlay of module shell, not of fixture"},
         {"a symbol", [](rt::Library& o) { o.symbols.push_back(sample::library().symbols[1]); }, "not symbols"},
         {"a main symbol", [](rt::Library& o) { o.mainSymbol = "Main"; }, "not symbols"},
         {"a picture the module lacks",

@@ -143,7 +143,9 @@ struct LaterSource : PackageSource {
         return resolvePackagePath("", name).empty() ? "" : "https://example.test/" + name;
     }
     void fetch(const std::string& name, PackageReply reply) override { asked.emplace_back(name, std::move(reply)); }
-    std::string overlay(const std::string& name) const override { return overlays.count(name) ? overlays.at(name) : ""; }
+    std::string overlay(const std::string& name) const override {
+        return overlays.count(name) ? overlays.at(name) : "";
+    }
     std::map<std::string, std::string> overlays;
 };
 
@@ -285,7 +287,8 @@ TEST(OverlayLoad, AnOverlayThatFailsOrDoesNotFitFailsTheLoadOnce) {
     for (const Case& c : {Case{"failed download", {}, "ioError network gone"},
                           Case{"damaged", cut, "ioError es/mod.tdm: damaged package"},
                           Case{"another module's", overlayPackage("shell"), "es/mod.tdm: an overlay of module shell"},
-                          Case{"with a symbol", overlayPackage("mod", true), "es/mod.tdm: an overlay holds pictures and sounds only"}}) {
+                          Case{"with a symbol", overlayPackage("mod", true),
+                               "es/mod.tdm: an overlay holds pictures and sounds only"}}) {
         SCOPED_TRACE(c.what);
         LaterSource source;
         source.overlays["mod.tdm"] = "es/mod.tdm";
@@ -299,10 +302,8 @@ TEST(OverlayLoad, AnOverlayThatFailsOrDoesNotFitFailsTheLoadOnce) {
         loader->load(URLRequest{"mod.tdm"});
         runtime.advanceFrames(1);
         ASSERT_EQ(source.asked.size(), 2u);
-        if (c.overlay.empty())
-            source.asked[1].second.failed("network gone");
-        else
-            source.asked[1].second.done(c.overlay);
+        if (c.overlay.empty()) source.asked[1].second.failed("network gone");
+        else source.asked[1].second.done(c.overlay);
         source.asked[0].second.done(module);
         source.asked[0].second.failed("too late");  // a second answer is nobody's
         ASSERT_EQ(ev.seen.size(), 1u) << ::testing::PrintToString(ev.seen);

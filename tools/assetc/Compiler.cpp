@@ -177,7 +177,8 @@ void makePalette(const RasterCache& cache, const std::string& key, int density, 
 }
 
 void addPictures(const CompileOptions& o, const std::optional<Catalogue>& words, rt::Library& lib, NameIndex& names,
-                 Diagnostics& diag, CompileStats& stats, std::vector<std::string>& inputs, std::set<std::string>& worded) {
+                 Diagnostics& diag, CompileStats& stats, std::vector<std::string>& inputs,
+                 std::set<std::string>& worded) {
     fs::path root = fs::path(o.moduleDir) / "pictures";
     RasterCache cache(o.cacheDir);
     std::optional<std::string> fontProblem;

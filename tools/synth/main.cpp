@@ -87,8 +87,9 @@ int main(int argc, char** argv) {
         // at 0; the effects at 0.2 stay 23 to 31 dB above their coding noise (tonal ones), at
         // 0.6 of their full size.
         constexpr float kLightMusicQuality = -0.07f, kLightEffectQuality = 0.2f;
-        writeFile(options.lightDirectory / sound.file,
-                  synth::encodeVorbis(buffer, sound.loops ? kLightMusicQuality : kLightEffectQuality, serial - 1, true));
+        writeFile(
+            options.lightDirectory / sound.file,
+            synth::encodeVorbis(buffer, sound.loops ? kLightMusicQuality : kLightEffectQuality, serial - 1, true));
       }
       std::printf("%-14s %8zu frames %7.3f s %8zu bytes  peak %6.2f dBFS  rms %6.2f dBFS\n", sound.file.c_str(),
                   buffer.frames(), static_cast<double>(buffer.frames()) / synth::kSampleRate, bytes.size(),
