@@ -32,8 +32,11 @@ cmake --build --preset debug -j "$jobs"
 ctest --preset debug -j "$jobs"
 # clang-tidy's checks on the sources changed since .style-base and on those that include a
 # header changed since then, with the clang build's compile commands and record of includes
-# (a few seconds of CPU per source; the whole tree would be ten minutes).
-bash scripts/tidy.sh --changed build-debug
+# (a few seconds of CPU per source; the whole tree would be ten minutes). A shallow clone that
+# lacks that commit cannot tell what changed: the step says so and checks nothing (status 3).
+status=0
+bash scripts/tidy.sh --changed build-debug || status=$?
+[ "$status" = 0 ] || [ "$status" = 3 ] || exit "$status"
 
 # The renderer's tests and its thread pool under ThreadSanitizer (about a minute to build and
 # a minute and a half to run on two cores).

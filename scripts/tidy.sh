@@ -4,7 +4,8 @@
 # and the tools: about ten minutes of CPU. With --changed, over those of them changed since the
 # commit .style-base names and those that include a header changed since then, as the build's
 # record of each object's includes has it (so BUILD_DIR must have been built, with Ninja); all
-# of them when .clang-tidy changed. Exits 1 when any check reports, 2 when it cannot run.
+# of them when .clang-tidy changed. Exits 1 when any check reports, 2 when it cannot run, 3
+# with --changed in a shallow clone that lacks that commit.
 #   scripts/tidy.sh [--changed] [BUILD_DIR]
 set -euo pipefail
 changed=0

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The format check on a throwaway repository: it passes old unformatted lines, formatted new
 # ones and a renamed unformatted file, and fails on a badly formatted changed line, on a base
-# that is not in the clone and outside a git work tree.
+# that is not in the clone and outside a git work tree; a shallow clone without the base is a
+# skip.
 #   check-format-test.sh CHECK_SCRIPT CLANG_FORMAT_FILE
 set -euo pipefail
 check=$1
@@ -54,6 +55,19 @@ grep -q '^int  old( int a ){return a;}$' "$repo/src/Old.cpp" || { echo "FAIL: --
 
 sed -i '2d' "$repo/src/Old.cpp"
 expect 0 "a deleted line, beside an unformatted one"
+
+# A shallow clone that lacks the base cannot tell what changed: exit status 3, which ctest
+# reports as a skip.
+git commit -q --allow-empty -m later
+shallow=$tmp/shallow
+command git clone -q --depth 1 "file://$repo" "$shallow"
+cp "$repo/.style-base" "$shallow/.style-base"
+set +e
+out=$(bash "$check" "$shallow" 2>&1)
+rc=$?
+set -e
+[ "$rc" = 3 ] || { echo "FAIL: a shallow clone without the base (exit status $rc, expected 3): $out"; exit 1; }
+grep -q 'shallow clone' <<<"$out" || { echo "FAIL: no clear message: $out"; exit 1; }
 
 echo 0123456789abcdef0123456789abcdef01234567 >"$repo/.style-base"
 expect 2 "a base commit that is not in the clone"
