@@ -244,20 +244,32 @@ std::vector<std::uint8_t> overlayPackage(const std::string& module = "mod", bool
     return packaging::writePackage(lib);
 }
 
-TEST(OverlayLoad, TheModuleAndItsOverlayComeSideBySideWithTheirBytesCountedTogether) {
+// A module whose loading asks for an overlay, es/mod.tdm, asked for both and not answered yet.
+struct OverlayRig {
     LaterSource source;
-    source.overlays["mod.tdm"] = "es/mod.tdm";
     LinePlatform platform;
     Runtime runtime{platform, Runtime::Config{"", 1, &source}};
-    runtime.symbols().registerClass<ModuleMain>("ModuleMain");
-    std::vector<std::uint8_t> module = modulePackage(), over = overlayPackage();
     Events ev;
+    std::shared_ptr<Loader> loader;
+
+    OverlayRig() {
+        source.overlays["mod.tdm"] = "es/mod.tdm";
+        runtime.symbols().registerClass<ModuleMain>("ModuleMain");
+        loader = make<Loader>();
+        runtime.stage().addChild(loader);
+        ev.listen(*loader->contentLoaderInfo());
+        loader->load(URLRequest{"mod.tdm"});
+        runtime.advanceFrames(1);
+    }
+};
+
+TEST(OverlayLoad, TheModuleAndItsOverlayComeSideBySideWithTheirBytesCountedTogether) {
+    OverlayRig rig;
+    LaterSource& source = rig.source;
+    Events& ev = rig.ev;
+    auto& loader = rig.loader;
+    std::vector<std::uint8_t> module = modulePackage(), over = overlayPackage();
     g_log = &ev.seen;
-    auto loader = make<Loader>();
-    runtime.stage().addChild(loader);
-    ev.listen(*loader->contentLoaderInfo());
-    loader->load(URLRequest{"mod.tdm"});
-    runtime.advanceFrames(1);
     ASSERT_EQ(source.asked.size(), 2u);
     EXPECT_EQ(source.asked[0].first, "mod.tdm");
     EXPECT_EQ(source.asked[1].first, "es/mod.tdm");
@@ -290,17 +302,10 @@ TEST(OverlayLoad, AnOverlayThatFailsOrDoesNotFitFailsTheLoadOnce) {
                           Case{"with a symbol", overlayPackage("mod", true),
                                "es/mod.tdm: an overlay holds pictures and sounds only"}}) {
         SCOPED_TRACE(c.what);
-        LaterSource source;
-        source.overlays["mod.tdm"] = "es/mod.tdm";
-        LinePlatform platform;
-        Runtime runtime{platform, Runtime::Config{"", 1, &source}};
-        runtime.symbols().registerClass<ModuleMain>("ModuleMain");
-        Events ev;
-        auto loader = make<Loader>();
-        runtime.stage().addChild(loader);
-        ev.listen(*loader->contentLoaderInfo());
-        loader->load(URLRequest{"mod.tdm"});
-        runtime.advanceFrames(1);
+        OverlayRig rig;
+        LaterSource& source = rig.source;
+        Events& ev = rig.ev;
+        auto& loader = rig.loader;
         ASSERT_EQ(source.asked.size(), 2u);
         if (c.overlay.empty()) source.asked[1].second.failed("network gone");
         else source.asked[1].second.done(c.overlay);
