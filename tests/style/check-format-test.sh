@@ -5,6 +5,7 @@
 # skip.
 #   check-format-test.sh CHECK_SCRIPT CLANG_FORMAT_FILE
 set -euo pipefail
+source "$(dirname "$0")/expect.sh"
 check=$1
 style=$2
 tmp=$(mktemp -d)
@@ -25,15 +26,7 @@ git rev-parse HEAD >"$repo/.style-base"
 expect() {
   local want=$1
   shift
-  set +e
-  out=$(bash "$check" "$repo" 2>&1)
-  rc=$?
-  set -e
-  if [ "$rc" != "$want" ]; then
-    echo "FAIL: $* (exit status $rc, expected $want):"
-    echo "$out"
-    exit 1
-  fi
+  expect_status "$want" "$*" bash "$check" "$repo"
 }
 
 expect 0 "nothing changed"
@@ -62,11 +55,7 @@ git commit -q --allow-empty -m later
 shallow=$tmp/shallow
 command git clone -q --depth 1 "file://$repo" "$shallow"
 cp "$repo/.style-base" "$shallow/.style-base"
-set +e
-out=$(bash "$check" "$shallow" 2>&1)
-rc=$?
-set -e
-[ "$rc" = 3 ] || { echo "FAIL: a shallow clone without the base (exit status $rc, expected 3): $out"; exit 1; }
+expect_status 3 "a shallow clone without the base" bash "$check" "$shallow"
 grep -q 'shallow clone' <<<"$out" || { echo "FAIL: no clear message: $out"; exit 1; }
 
 echo 0123456789abcdef0123456789abcdef01234567 >"$repo/.style-base"

@@ -4,6 +4,7 @@
 # finding in a source nobody changed is left alone, and a base the clone lacks stops the check.
 #   tidy-changed-test.sh SOURCE_ROOT
 set -euo pipefail
+source "$(dirname "$0")/expect.sh"
 src=$1
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -37,15 +38,7 @@ cmake --build "$repo/build" >/dev/null
 expect() {
   local want=$1
   shift
-  set +e
-  out=$(bash "$repo/scripts/tidy.sh" --changed "$repo/build" 2>&1)
-  rc=$?
-  set -e
-  if [ "$rc" != "$want" ]; then
-    echo "FAIL: $* (exit status $rc, expected $want):"
-    echo "$out"
-    exit 1
-  fi
+  expect_status "$want" "$*" bash "$repo/scripts/tidy.sh" --changed "$repo/build"
 }
 
 expect 0 "nothing changed since the base, whatever the old sources hold"
